@@ -1,0 +1,37 @@
+# The Quorne library: the user-function module the host loads.
+# Its sources are UTF-8; their narrow literals become code page 932 bytes,
+# and __FILE__ is the path relative to the project root, as reports quote it.
+
+file(GLOB QUORNE_LIB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/command/*.cpp
+  ${CMAKE_SOURCE_DIR}/model/*.cpp
+  ${CMAKE_SOURCE_DIR}/select/*.cpp
+  ${CMAKE_SOURCE_DIR}/table/*.cpp)
+
+set(QUORNE_LIB_FLAGS
+  -finput-charset=UTF-8 -fexec-charset=CP932
+  -fno-exceptions -fno-rtti
+  -fvisibility=hidden -fvisibility-inlines-hidden
+  -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=
+  -Wall -Wextra)
+
+# The library's code as a static archive, so that tests can call its
+# functions directly; the module wraps it with the two exports.
+add_library(quorne_core STATIC ${QUORNE_LIB_SOURCES})
+target_include_directories(quorne_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(quorne_core PRIVATE ${QUORNE_LIB_FLAGS})
+target_link_libraries(quorne_core PUBLIC ufun ugopenint)
+
+add_library(quorne MODULE ${QUORNE_LIB_SOURCES})
+set_target_properties(quorne PROPERTIES PREFIX "")
+target_include_directories(quorne PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(quorne PRIVATE ${QUORNE_LIB_FLAGS})
+target_link_libraries(quorne PRIVATE ufun ugopenint)
+if(WIN32)
+  target_sources(quorne PRIVATE ${CMAKE_SOURCE_DIR}/command/quorne.def)
+  target_link_options(quorne PRIVATE -static-libgcc -static-libstdc++)
+else()
+  target_link_options(quorne PRIVATE
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/command/quorne.map -Wl,--no-undefined)
+  set_target_properties(quorne PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/command/quorne.map)
+endif()
