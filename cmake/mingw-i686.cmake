@@ -1,0 +1,22 @@
+# Cross build for 32-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-i686).
+# The win32 thread model is pinned: its libstdc++ needs no winpthread, so a
+# DLL linked with -static-libgcc -static-libstdc++ imports only system DLLs
+# besides the ones we name.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(QUORNE_MINGW_TRIPLE i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUORNE_MINGW_TRIPLE}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${QUORNE_MINGW_TRIPLE}-g++-win32)
+set(CMAKE_RC_COMPILER ${QUORNE_MINGW_TRIPLE}-windres)
+set(CMAKE_DLLTOOL ${QUORNE_MINGW_TRIPLE}-dlltool)
+set(CMAKE_OBJDUMP ${QUORNE_MINGW_TRIPLE}-objdump)
+
+# Libraries and headers come from the MinGW tree only; programs from the
+# build machine. Header-only and source-built dependencies are staged by
+# cmake/windows-deps.cmake.
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORNE_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
