@@ -2,10 +2,23 @@
 // drafting preferences, the undo journal, the dialog script, the fault plan,
 // the call trace and the transcript. libufun owns the one instance; the
 // interactive library, the runner and the tests reach it through world().
+//
+// Filling a world (the runner's scenario reader, the tests): call
+// reset_world(), then the builders of sim/host_api.h (add_arc, add_face,
+// add_view, set_wcs, ...), then set the plain fields below directly
+// (has_part, listing_openable, prefs, fail_messages, script, faults).
+// Reading it back (the transcript): events, in order, say what the user
+// saw; trace holds every host call; objects with made == true and
+// alive == true are what the command left in the part; marks are the
+// undo marks left; leaks() (host_api.h) lists unreleased arrays.
+//
+// Text fields hold code page 932 bytes wherever the text came from the
+// library or names an object; the host's own words are plain ASCII.
 #ifndef QUORNE_SIM_WORLD_H
 #define QUORNE_SIM_WORLD_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -14,6 +27,7 @@
 #include <vector>
 
 #include "host/uf_defs.h"
+#include "sim/sim_api.h"
 
 namespace sim {
 
@@ -21,63 +35,93 @@ using Vec3 = std::array<double, 3>;
 using Mat9 = std::array<double, 9>;  // row by row, third row the Z axis
 
 // What kind of thing an object is; the host type number is kept beside it.
-enum class Kind { Matrix, Csys, Arc, Face, View, Line, Note };
+enum class Kind { Part, Matrix, Csys, Arc, Face, View, Line, Note, Other };
+
+// Tags are handed out from here upwards, one per object, never reused, so
+// that a small integer mistaken for a tag does not name an object.
+constexpr tag_t kFirstTag = 40001;
 
 struct Prefs {  // one full set of drafting preferences
   std::array<int, UF_DRF_MPI_SIZE> mpi{};
   std::array<double, UF_DRF_MPR_SIZE> mpr{};
   std::string radius_symbol;    // at most UF_DRF_SYMBOL_BUFSIZE - 1 bytes
   std::string diameter_symbol;
-  bool operator==(const Prefs &) const = default;
+  SIM_API bool operator==(const Prefs &) const;
+  bool operator!=(const Prefs &o) const { return !(*this == o); }
+};
+
+// Indices of the drafting preferences a note's look depends on.
+constexpr int kMpiAlignment = 30;   // text alignment position
+constexpr int kMpiTextColor = 87;
+constexpr int kMprCharSize = 44;
+constexpr int kMprAspect = 45;
+constexpr int kMprSpacing = 46;
+
+// The preferences a fresh part starts with (alignment 5, colour 1, size
+// 3.5, aspect 0.6, spacing 1.0, other values as a host would have them).
+SIM_API Prefs default_prefs();
+
+struct FaceData {
+  int type = 16;          // cylinder
+  Vec3 point{};           // a point on the axis, absolute (the hole's centre)
+  Vec3 dir{0, 0, 1};      // axis direction, unit length
+  std::array<double, 6> box{};  // bounding box: min x, y, z, max x, y, z
+  double radius = 0;
+  double rad_data = 0;
+  int norm_dir = 1;       // 1 normals point out of the material, -1 into it
+  bool operator==(const FaceData &o) const;
+};
+
+struct ViewData {
+  double scale = 1.0;
+  Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};  // rows: the view's X, Y, Z axes
+  Vec3 model_ref{};                     // model point shown at drawing_ref
+  std::array<double, 2> drawing_ref{};  // where model_ref lies on the sheet
+  int scale_status = 0;        // nonzero: uc6442 answers it for this view
+  int orientation_status = 0;  // nonzero: uc6433 answers it for this view
+  bool operator==(const ViewData &o) const;
+};
+
+struct NoteData {
+  std::vector<std::string> lines;  // code page 932
+  Vec3 origin{};
+  int orientation = 0;
+  Prefs prefs;           // starts as the part's preferences at creation
+  int origin_sets = 0;   // how many times UF_DRF_set_origin moved it
+  bool operator==(const NoteData &o) const;
 };
 
 struct Object {
   tag_t tag = 0;
-  Kind kind = Kind::Matrix;
+  Kind kind = Kind::Other;
   int type = 0;           // host object type number (UF_*_type)
   int subtype = 0;
   std::string name;       // code page 932 bytes, at most UF_OBJ_NAME_LEN
   int color = 1;
   bool highlighted = false;
   bool alive = true;      // false once an undo took its creation back
+  bool made = false;      // created by a host call (not loaded with the part)
 
-  Mat9 matrix{};          // Matrix
+  Mat9 matrix{};          // Matrix: its nine values
   tag_t matrix_tag = 0;   // Csys and Arc: their orientation matrix object
   Vec3 origin{};          // Csys: origin, absolute
   UF_CURVE_arc_t arc{};   // Arc: angles, centre in its own system, radius
-  struct {
-    int type = 16;        // cylinder
-    Vec3 point{}, dir{};  // a point on the axis (absolute), axis direction
-    std::array<double, 6> box{};
-    double radius = 0, rad_data = 0;
-    int norm_dir = 1;
-  } face;
-  struct {
-    double scale = 1.0;
-    Mat9 matrix{};        // orientation: rows are the view's X, Y, Z axes
-    Vec3 model_ref{};     // model point shown at drawing_ref
-    std::array<double, 2> drawing_ref{};  // where model_ref lies on the sheet
-    int scale_status = 0;        // nonzero: uc6442 answers it
-    int orientation_status = 0;  // nonzero: uc6433 answers it
-  } view;
-  UF_CURVE_line_t line{};  // Line: absolute ends
-  struct {
-    std::vector<std::string> lines;  // code page 932
-    Vec3 origin{};
-    int orientation = 0;
-    Prefs prefs;
-    int origin_sets = 0;   // how many times its origin was set
-  } note;
+  FaceData face;          // Face
+  ViewData view;          // View
+  UF_CURVE_line_t line{}; // Line: absolute ends
+  NoteData note;          // Note (drafting entity)
 
-  bool operator==(const Object &) const;  // compares every field
+  SIM_API bool operator==(const Object &) const;  // compares every field
+  bool operator!=(const Object &o) const { return !(*this == o); }
 };
 
 // One entry of the undo journal: an object created, or the object as it
-// was before a change. Undo walks the journal back to a mark's position.
+// was before a change. Undo walks the journal back to a mark's position;
+// setting a mark only records the journal's length.
 struct JournalEntry {
   enum class What { Created, Changed } what;
   tag_t tag;
-  Object before;  // for Changed
+  Object before;  // for Changed: the whole object before the change
 };
 
 struct Mark {
@@ -93,70 +137,115 @@ struct Answer {
   enum class Dialog { Point, Menu, Single, Class } dialog;
   std::optional<int> raw;           // raw answer code; else from action
   std::string action = "ok";        // "ok", "back", "cancel"
-  std::optional<Vec3> point;        // Point: the point picked
-  std::map<int, double> edits;      // Menu: item -> new value
-  std::vector<std::string> picks;   // Single/Class: names; "-name" deselects;
-                                    // "#null" hands back a null tag (Class)
+  std::optional<Vec3> point;        // Point: the point picked (absolute);
+                                    // Single: the cursor position answered
+  std::map<int, double> edits;      // Menu: item -> new value, applied in
+                                    // place whatever the action
+  std::vector<std::string> picks;   // Single/Class: names, in pick order;
+                                    // "-name" deselects; "#null" hands back
+                                    // a null tag (Class only)
   int line = 0;                     // where the answer stands in the scenario
 };
 
 // Fault plan: make an operation fail at its n-th call, or from then on.
+// Only status-returning operations whose status the caller can act on are
+// injectable (is_injectable() in sim/host_api.h); "*" counts every call of
+// those together.
 struct Fault {
-  std::string op;        // host operation name, or "*" for every status call
+  std::string op;        // host operation name, or "*"
   int nth = 1;           // 1-based count of that op's (or of all) calls
-  bool persistent = false;
-  int status = 1;
+  bool persistent = false;  // false: only the nth call fails
+  int status = 1;        // nonzero, positive or negative
 };
 
 struct TraceEntry {
   std::string op;
-  std::string args;  // key arguments as text
-  int result;        // status, or tag for tag-answering calls
+  std::string args;  // key arguments as text, then " -> " and outputs
+  int result = 0;    // status, answer, or tag for tag-answering calls
+  bool injected = false;  // the result came from the fault plan
+  int depth = 0;     // 1 and more: made from inside a dialog's callback
 };
 
-// What the user saw, in order; the runner prints these as UTF-8.
+// What the user saw and what went wrong, in order; the runner prints these.
 struct Event {
   enum class What {
-    DialogShown, Answered, Refused, MessageBox, Status, Syslog, Listing,
-    ScriptEnd, Misuse, Note
+    DialogShown,  // op: which dialog; text: title or cue; detail: more
+    Answered,     // op: dialog; text: answer summary; detail: answer code
+    Picked,       // text: object name ("#null" for a null tag)
+    Deselected,   // text: object name
+    Refused,      // text: object name; detail: "mask", "filter", ...
+    MessageBox,   // text: the message
+    Status,       // text: the status line
+    Syslog,       // text: the piece written
+    Listing,      // text: the piece written
+    ScriptEnd,    // the script ran out; the dialog answers Cancel
+    Misuse,       // op: the offending call; text: what was wrong
+    ScenarioError,  // the script does not fit the dialog; text: why
+    Note          // a remark of the host's (e.g. callback closed a dialog)
   } what;
-  std::string text;  // code page 932 where it came from the library
+  std::string op;
+  std::string text;    // code page 932 where it came from the library
+  std::string detail;
+};
+
+// An open selection dialog, as its handle names it.
+struct Selection {
+  unsigned serial = 0;
+  bool single = false;
+  bool mask_set = false;
+  std::vector<UF_UI_mask_t> mask;           // when mask_set: what can be picked
+  UF_UI_sel_filter_fn_t filter = nullptr;
+  UF_UI_sel_cb_fn_t sel_cb = nullptr;
+  void *user_data = nullptr;                // handed to filter and sel_cb
+};
+
+struct Allocation {
+  std::string op;  // the operation that handed it out
+  size_t count;    // number of elements
 };
 
 struct World {
   // The part.
-  bool has_part = true;
+  bool has_part = true;              // false: UF_PART_ask_display_part answers 0
   tag_t part_tag = 0;
   bool listing_openable = true;
-  std::vector<Object> objects;       // index = tag - 1; tags never reused
+  bool listing_open = false;
+  std::vector<Object> objects;       // index = tag - kFirstTag; never shrinks
   tag_t wcs = 0;                     // the WCS coordinate system object
   Prefs prefs;                       // the part's own drafting preferences
-  std::map<int, std::string> fail_messages;  // status -> message (cp932)
+  std::map<int, std::string> fail_messages;  // status -> message, beside the
+                                             // host's own (cp932 allowed)
+  int cursor_view = 0;               // last UF_UI_set_cursor_view
 
   // Undo.
   std::vector<JournalEntry> journal;
   std::vector<Mark> marks;
   UF_UNDO_mark_id_t next_mark_id = 1;
+  size_t last_undo_steps = 0;        // journal entries the last undo walked
 
   // Session.
-  bool initialized = false;
-  int init_count = 0;
-  bool in_callback = false;          // inside a selection callback
+  int init_count = 0;                // UF_initialize calls not yet terminated
+  bool in_callback = false;          // inside a selection dialog's callback
+  std::optional<Selection> selection;  // the open selection dialog
+  unsigned selection_serial = 0;
   std::deque<Answer> script;
   std::vector<Fault> faults;
-  std::map<std::string, int> call_counts;  // status-returning calls by op
-  int status_calls = 0;                    // all status-returning calls
+  std::map<std::string, int> call_counts;  // calls by op (session checked)
+  int status_calls = 0;                    // injectable calls, all ops
   std::vector<TraceEntry> trace;
+  std::vector<size_t> open_calls;          // trace indices of calls under way
   std::vector<Event> events;
   std::vector<std::string> syslog;         // pieces as written
   std::vector<std::string> listing;        // pieces as written
   std::string status_line;
-  std::map<const void *, std::string> allocations;  // live host arrays -> op
-  int misuses = 0;
+  std::map<const void *, Allocation> allocations;  // live host arrays
+  int misuses = 0;                   // Misuse and ScenarioError events
 };
 
-World &world();  // the one instance, owned by libufun
-void reset_world();
+SIM_API World &world();  // the one instance, owned by libufun
+// A fresh world: no objects but the part and the absolute WCS, default
+// preferences, nothing scripted. Releases arrays still handed out.
+SIM_API void reset_world();
 
 }  // namespace sim
 

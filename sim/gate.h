@@ -1,0 +1,69 @@
+// The choke point every host operation passes through, and the helpers the
+// operations share: events, misuse, object lookup with misuse, the change
+// journal, host-allocated arrays. Used by libufun and libugopenint; the
+// runner and the tests need only sim/host_api.h.
+#ifndef QUORNE_SIM_GATE_H
+#define QUORNE_SIM_GATE_H
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "sim/sim_api.h"
+#include "sim/status.h"
+#include "sim/world.h"
+
+namespace sim {
+
+// Opens the trace entry of a call to op with its key arguments. Answers a
+// status when the call must not go on: outside a session (misuse), or
+// failed by the fault plan; the entry is then already closed with it.
+SIM_API std::optional<int> enter(const char *op, std::string args);
+SIM_API void leave(int result);  // closes the innermost open entry
+SIM_API void trace_out(const std::string &text);  // appends outputs to it
+// The host failing inside an operation: a Misuse event naming what, the
+// entry closed with kInternal.
+SIM_API int internal_error(const char *what);
+
+// Runs one host operation: choke point, then body() when the call may go
+// on; no exception leaves it. Answers the body's result, or the early one.
+template <class Body>
+int guarded(const char *op, std::string args, Body &&body) {
+  try {
+    if (std::optional<int> early = enter(op, std::move(args))) return *early;
+    int result = body();
+    leave(result);
+    return result;
+  } catch (const std::exception &e) {
+    return internal_error(e.what());
+  } catch (...) {
+    return internal_error("unknown exception");
+  }
+}
+
+SIM_API void event(Event::What what, const std::string &op, const std::string &text,
+                   const std::string &detail = std::string());
+// Records a Misuse event against the call under way; answers status.
+SIM_API int misuse(const std::string &text, int status);
+SIM_API int scenario_error(const std::string &text, int status);
+SIM_API std::string current_op();
+
+// The live object of a tag, or nullptr after a Misuse event (unknown tag,
+// or an object an undo took away).
+SIM_API Object *lookup(tag_t tag);
+
+// The change journal: every change to the part goes through these two.
+SIM_API Object &create(Kind kind, int type);  // new tag, journaled
+SIM_API Object &change(tag_t tag);           // journals the object as it is
+
+// Host-allocated arrays, counted until UF_free releases them.
+SIM_API void *allocate(size_t count, size_t size, const char *op);
+
+// Argument text for the trace.
+SIM_API std::string text_arg(const char *s);            // quoted, or NULL
+SIM_API std::string vec_arg(const double *v, int n);    // (x, y, z), or NULL
+SIM_API std::string tag_arg(tag_t t);
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,132 @@
+// Creating lines and drafting notes, and the drafting preferences: the
+// part's own (read only here) and those of one note.
+#include <cstring>
+
+#include "host/uf_model.h"
+#include "sim/gate.h"
+#include "sim/host_api.h"
+
+using namespace sim;
+
+namespace {
+
+// Length of a text within a buffer of size bytes, or -1 when it has no
+// terminating zero there.
+long bounded_len(const char *s, size_t size) {
+  const void *z = std::memchr(s, '\0', size);
+  return z ? static_cast<const char *>(z) - s : -1;
+}
+
+void copy_symbol(char *out, const std::string &s) {
+  size_t n = s.size() < UF_DRF_SYMBOL_BUFSIZE - 1 ? s.size() : UF_DRF_SYMBOL_BUFSIZE - 1;
+  std::memcpy(out, s.data(), n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+extern "C" SIM_HOST int UF_CURVE_create_line(UF_CURVE_line_p_t line_data, tag_p_t line) {
+  std::string args = line_data ? vec_arg(line_data->start_point, 3) + " .. " +
+                                     vec_arg(line_data->end_point, 3)
+                               : "NULL";
+  return guarded("UF_CURVE_create_line", args, [&]() -> int {
+    if (!line_data || !line) return kBadArgument;
+    const double *a = line_data->start_point, *b = line_data->end_point;
+    if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return kBadArgument;  // no length
+    UF_CURVE_line_t copy = *line_data;
+    Object &o = create(Kind::Line, UF_line_type);
+    o.line = copy;
+    *line = o.tag;
+    trace_out("tag " + tag_arg(o.tag));
+    return 0;
+  });
+}
+
+extern "C" SIM_HOST int UF_DRF_ask_preferences(int mpi[UF_DRF_MPI_SIZE],
+                                               double mpr[UF_DRF_MPR_SIZE],
+                                               char radius_value[UF_DRF_SYMBOL_BUFSIZE],
+                                               char diameter_value[UF_DRF_SYMBOL_BUFSIZE]) {
+  return guarded("UF_DRF_ask_preferences", "", [&]() -> int {
+    if (!mpi || !mpr || !radius_value || !diameter_value) return kBadArgument;
+    const Prefs &p = world().prefs;
+    std::memcpy(mpi, p.mpi.data(), sizeof(int) * UF_DRF_MPI_SIZE);
+    std::memcpy(mpr, p.mpr.data(), sizeof(double) * UF_DRF_MPR_SIZE);
+    copy_symbol(radius_value, p.radius_symbol);
+    copy_symbol(diameter_value, p.diameter_symbol);
+    return 0;
+  });
+}
+
+extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text,
+                                           char text_string[][MAX_LINE_BUFSIZE],
+                                           double origin_3d[3], int orientation,
+                                           tag_p_t note_tag) {
+  std::string args = std::to_string(num_lines_text);
+  if (text_string && num_lines_text > 0 && bounded_len(text_string[0], MAX_LINE_BUFSIZE) >= 0)
+    args += ", " + text_arg(text_string[0]) + (num_lines_text > 1 ? " ..." : "");
+  args += ", " + vec_arg(origin_3d, 3) + ", " + std::to_string(orientation);
+  return guarded("UF_DRF_create_note", args, [&]() -> int {
+    if (num_lines_text < 1 || !text_string || !origin_3d || !note_tag) return kBadArgument;
+    std::vector<std::string> lines;
+    for (int i = 0; i < num_lines_text; ++i) {
+      long n = bounded_len(text_string[i], MAX_LINE_BUFSIZE);
+      if (n < 0)
+        return misuse("note line " + std::to_string(i) + " is not terminated within " +
+                          std::to_string(MAX_LINE_BUFSIZE) + " bytes",
+                      kBadArgument);
+      lines.emplace_back(text_string[i], static_cast<size_t>(n));
+    }
+    Vec3 origin{origin_3d[0], origin_3d[1], origin_3d[2]};
+    Prefs prefs = world().prefs;
+    Object &o = create(Kind::Note, UF_drafting_entity_type);
+    o.note.lines = std::move(lines);
+    o.note.origin = origin;
+    o.note.orientation = orientation;
+    o.note.prefs = std::move(prefs);
+    *note_tag = o.tag;
+    trace_out("tag " + tag_arg(o.tag));
+    return 0;
+  });
+}
+
+extern "C" SIM_HOST int UF_DRF_set_object_preferences(
+    tag_t drf_object, int mpi[UF_DRF_MPI_SIZE], double mpr[UF_DRF_MPR_SIZE],
+    char radius_value[UF_DRF_SYMBOL_BUFSIZE], char diameter_value[UF_DRF_SYMBOL_BUFSIZE]) {
+  std::string args = tag_arg(drf_object);
+  if (mpi && mpr)
+    args += ", align " + std::to_string(mpi[kMpiAlignment]) + ", colour " +
+            std::to_string(mpi[kMpiTextColor]) + ", size " +
+            format_number(mpr[kMprCharSize]) + ", aspect " + format_number(mpr[kMprAspect]) +
+            ", spacing " + format_number(mpr[kMprSpacing]);
+  return guarded("UF_DRF_set_object_preferences", args, [&]() -> int {
+    Object *o = lookup(drf_object);
+    if (!o) return kBadTag;
+    if (o->kind != Kind::Note) return kWrongType;
+    if (!mpi || !mpr || !radius_value || !diameter_value) return kBadArgument;
+    long rn = bounded_len(radius_value, UF_DRF_SYMBOL_BUFSIZE);
+    long dn = bounded_len(diameter_value, UF_DRF_SYMBOL_BUFSIZE);
+    if (rn < 0 || dn < 0)
+      return misuse("a symbol text is not terminated within its buffer", kBadArgument);
+    Prefs p;
+    std::memcpy(p.mpi.data(), mpi, sizeof(int) * UF_DRF_MPI_SIZE);
+    std::memcpy(p.mpr.data(), mpr, sizeof(double) * UF_DRF_MPR_SIZE);
+    p.radius_symbol.assign(radius_value, static_cast<size_t>(rn));
+    p.diameter_symbol.assign(diameter_value, static_cast<size_t>(dn));
+    change(drf_object).note.prefs = std::move(p);
+    return 0;
+  });
+}
+
+extern "C" SIM_HOST int UF_DRF_set_origin(tag_t drf_object, double origin_3d[3]) {
+  return guarded("UF_DRF_set_origin", tag_arg(drf_object) + ", " + vec_arg(origin_3d, 3),
+                 [&]() -> int {
+                   Object *o = lookup(drf_object);
+                   if (!o) return kBadTag;
+                   if (o->kind != Kind::Note) return kWrongType;
+                   if (!origin_3d) return kBadArgument;
+                   Object &n = change(drf_object);
+                   n.note.origin = {origin_3d[0], origin_3d[1], origin_3d[2]};
+                   ++n.note.origin_sets;
+                   return 0;
+                 });
+}

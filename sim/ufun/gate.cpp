@@ -1,0 +1,253 @@
+// The choke point: every host operation, of either library, enters here
+// first. In this order it checks the session, counts the call, consults the
+// fault plan and opens the call's trace entry. The table below is the one
+// place that says which operations need a session and which can be failed.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "sim/gate.h"
+#include "sim/host_api.h"
+
+namespace sim {
+
+namespace {
+
+struct OpInfo {
+  const char *name;
+  bool session;     // needs UF_initialize first
+  bool injectable;  // the fault plan can fail it
+};
+
+// Not injectable: the operations whose result the caller does not or
+// cannot act on (the matrix helpers, the cursor view, UF_free, the message
+// box), the ones that answer a tag rather than a status, and the point and
+// menu dialogs, whose result is the user's answer (a script's raw answer
+// code drives those instead). Failing them would prove nothing.
+// No session needed: the system log, the fail messages and the listing
+// window belong to the host, not to an API session, so that a report of a
+// failed UF_initialize can still be written.
+constexpr OpInfo kOps[] = {
+    {"UF_initialize", false, true},
+    {"UF_terminate", true, true},
+    {"UF_PART_ask_display_part", true, false},
+    {"UF_get_fail_message", false, true},
+    {"UF_print_syslog", false, true},
+    {"UF_free", true, false},
+    {"UF_OBJ_ask_type_and_subtype", true, true},
+    {"UF_OBJ_ask_name", true, true},
+    {"UF_OBJ_set_color", true, true},
+    {"UF_DISP_set_highlight", true, true},
+    {"UF_CURVE_ask_arc_data", true, true},
+    {"UF_CURVE_create_line", true, true},
+    {"UF_MODL_ask_face_data", true, true},
+    {"UF_CSYS_ask_wcs", true, true},
+    {"UF_CSYS_ask_matrix_of_object", true, true},
+    {"UF_CSYS_ask_matrix_values", true, true},
+    {"UF_CSYS_map_point", true, true},
+    {"UF_MTX3_z_vec", true, false},
+    {"UF_MTX3_vec_multiply_t", true, false},
+    {"UF_VIEW_map_model_to_drawing", true, true},
+    {"uc6442", true, true},
+    {"uc6433", true, true},
+    {"UF_DRF_ask_preferences", true, true},
+    {"UF_DRF_create_note", true, true},
+    {"UF_DRF_set_object_preferences", true, true},
+    {"UF_DRF_set_origin", true, true},
+    {"UF_UNDO_set_mark", true, true},
+    {"UF_UNDO_undo_to_last_mark", true, true},
+    {"UF_UNDO_delete_mark", true, true},
+    {"uc1601", true, false},
+    {"UF_UI_set_status", true, true},
+    {"UF_UI_open_listing_window", false, true},
+    {"UF_UI_write_listing_window", false, true},
+    {"uc1616", true, false},
+    {"uc1608", true, false},
+    {"UF_UI_select_with_single_dialog", true, true},
+    {"UF_UI_select_with_class_dialog", true, true},
+    {"UF_UI_set_sel_mask", true, true},
+    {"UF_UI_set_sel_procs", true, true},
+    {"UF_UI_set_cursor_view", true, false},
+};
+
+const OpInfo *find_op(const std::string &op) {
+  for (const OpInfo &info : kOps)
+    if (op == info.name) return &info;
+  return nullptr;
+}
+
+TraceEntry *open_entry() {
+  World &w = world();
+  return w.open_calls.empty() ? nullptr : &w.trace[w.open_calls.back()];
+}
+
+}  // namespace
+
+bool is_host_op(const std::string &op) { return find_op(op) != nullptr; }
+
+bool is_injectable(const std::string &op) {
+  const OpInfo *info = find_op(op);
+  return info && info->injectable;
+}
+
+std::vector<std::string> host_ops() {
+  std::vector<std::string> out;
+  for (const OpInfo &info : kOps) out.push_back(info.name);
+  return out;
+}
+
+std::optional<int> enter(const char *op, std::string args) {
+  World &w = world();
+  TraceEntry entry;
+  entry.op = op;
+  entry.args = std::move(args);
+  entry.depth = w.in_callback ? 1 : 0;
+  w.trace.push_back(std::move(entry));
+  w.open_calls.push_back(w.trace.size() - 1);
+
+  const OpInfo *info = find_op(op);
+  if (!info) {
+    misuse(std::string("operation missing from the host's table: ") + op, kInternal);
+    leave(kInternal);
+    return kInternal;
+  }
+  if (info->session && w.init_count <= 0) {
+    misuse(std::string(op) + " called outside UF_initialize ... UF_terminate", kNotInitialized);
+    leave(kNotInitialized);
+    return kNotInitialized;
+  }
+  int op_count = ++w.call_counts[op];
+  if (!info->injectable) return std::nullopt;
+  int all_count = ++w.status_calls;
+  for (const Fault &f : w.faults) {
+    if (f.status == 0) continue;
+    int n;
+    if (f.op == "*")
+      n = all_count;
+    else if (f.op == op)
+      n = op_count;
+    else
+      continue;
+    if (n == f.nth || (f.persistent && n > f.nth)) {
+      w.trace[w.open_calls.back()].injected = true;
+      leave(f.status);
+      return f.status;
+    }
+  }
+  return std::nullopt;
+}
+
+void leave(int result) {
+  World &w = world();
+  if (w.open_calls.empty()) return;
+  w.trace[w.open_calls.back()].result = result;
+  w.open_calls.pop_back();
+}
+
+void trace_out(const std::string &text) {
+  if (TraceEntry *e = open_entry()) {
+    e->args += e->args.empty() ? "-> " : " -> ";
+    e->args += text;
+  }
+}
+
+int internal_error(const char *what) {
+  misuse(std::string("host failed inside the operation: ") + what, kInternal);
+  leave(kInternal);
+  return kInternal;
+}
+
+std::string current_op() {
+  TraceEntry *e = open_entry();
+  return e ? e->op : std::string();
+}
+
+void event(Event::What what, const std::string &op, const std::string &text,
+           const std::string &detail) {
+  world().events.push_back(Event{what, op, text, detail});
+}
+
+int misuse(const std::string &text, int status) {
+  ++world().misuses;
+  event(Event::What::Misuse, current_op(), text);
+  return status;
+}
+
+int scenario_error(const std::string &text, int status) {
+  ++world().misuses;
+  event(Event::What::ScenarioError, current_op(), text);
+  return status;
+}
+
+Object *lookup(tag_t tag) {
+  Object *o = find(tag);
+  if (!o) {
+    misuse("tag " + std::to_string(tag) + " names no object", kBadTag);
+    return nullptr;
+  }
+  if (!o->alive) {
+    misuse("tag " + std::to_string(tag) + " names an object an undo took away", kBadTag);
+    return nullptr;
+  }
+  return o;
+}
+
+Object &create(Kind kind, int type) {
+  World &w = world();
+  Object o;
+  o.tag = kFirstTag + static_cast<tag_t>(w.objects.size());
+  o.kind = kind;
+  o.type = type;
+  o.made = true;
+  w.objects.push_back(o);
+  w.journal.push_back(JournalEntry{JournalEntry::What::Created, o.tag, Object{}});
+  return w.objects.back();
+}
+
+Object &change(tag_t tag) {
+  World &w = world();
+  Object &o = *find(tag);
+  w.journal.push_back(JournalEntry{JournalEntry::What::Changed, tag, o});
+  return o;
+}
+
+std::string format_number(double x) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  // Six decimals by integer arithmetic: one IEEE multiplication and a
+  // rounding half away from zero, the same under every C library.
+  if (std::fabs(x) < 9.0e12) {
+    long long units = std::llround(x * 1e6);
+    if (units == 0) return "0";
+    bool neg = units < 0;
+    unsigned long long u = neg ? 0ULL - static_cast<unsigned long long>(units)
+                               : static_cast<unsigned long long>(units);
+    std::string whole = std::to_string(u / 1000000ULL);
+    std::string frac = std::to_string(u % 1000000ULL);
+    frac.insert(0, 6 - frac.size(), '0');
+    while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    return (neg ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
+  }
+  if (std::fabs(x) < 9.0e18) return std::to_string(std::llround(x));
+  return x > 0 ? "9e18+" : "-9e18-";
+}
+
+std::string text_arg(const char *s) {
+  if (!s) return "NULL";
+  return "\"" + std::string(s) + "\"";
+}
+
+std::string vec_arg(const double *v, int n) {
+  if (!v) return "NULL";
+  std::string out = "(";
+  for (int k = 0; k < n; ++k) {
+    if (k) out += ", ";
+    out += format_number(v[k]);
+  }
+  return out + ")";
+}
+
+std::string tag_arg(tag_t t) { return std::to_string(t); }
+
+}  // namespace sim

@@ -1,0 +1,105 @@
+// Undo marks over the change journal. A mark records the journal's length
+// (constant time, whatever the part's size); going back to a mark walks
+// only the entries written since, newest first: a creation is taken back
+// (the object dies, its tag is never handed out again), a change restores
+// the whole object as it was.
+#include "host/uf_undo.h"
+#include "sim/gate.h"
+#include "sim/host_api.h"
+
+namespace sim {
+
+namespace {
+
+void roll_back_to(size_t pos) {
+  World &w = world();
+  size_t steps = 0;
+  while (w.journal.size() > pos) {
+    JournalEntry &e = w.journal.back();
+    Object &o = *find(e.tag);
+    if (e.what == JournalEntry::What::Created)
+      o.alive = false;
+    else
+      o = e.before;
+    w.journal.pop_back();
+    ++steps;
+  }
+  w.last_undo_steps = steps;
+}
+
+// Index of the latest mark a visibility asks for, or -1.
+long latest_mark(bool visible_only) {
+  const World &w = world();
+  for (long i = static_cast<long>(w.marks.size()) - 1; i >= 0; --i)
+    if (!visible_only || w.marks[i].visible) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool user_undo() {
+  World &w = world();
+  long i = latest_mark(true);
+  if (i < 0) return false;
+  roll_back_to(w.marks[i].journal_pos);
+  w.marks.resize(static_cast<size_t>(i));  // the mark goes, and all after it
+  return true;
+}
+
+std::vector<Mark> visible_marks() {
+  std::vector<Mark> out;
+  for (const Mark &m : world().marks)
+    if (m.visible) out.push_back(m);
+  return out;
+}
+
+}  // namespace sim
+
+using namespace sim;
+
+extern "C" SIM_HOST int UF_UNDO_set_mark(UF_UNDO_mark_visibility_t visibility, const char *name,
+                                         UF_UNDO_mark_id_t *mark_id) {
+  return guarded("UF_UNDO_set_mark",
+                 std::to_string(visibility) + ", " + text_arg(name), [&]() -> int {
+                   if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
+                     return kBadArgument;
+                   World &w = world();
+                   Mark m{w.next_mark_id++, name ? name : "", visibility == UF_UNDO_visible,
+                          w.journal.size()};
+                   w.marks.push_back(m);
+                   *mark_id = m.id;
+                   trace_out("mark " + std::to_string(m.id));
+                   return 0;
+                 });
+}
+
+extern "C" SIM_HOST int UF_UNDO_undo_to_last_mark(UF_UNDO_mark_visibility_t visibility,
+                                                  UF_UNDO_mark_id_t *mark_id) {
+  return guarded("UF_UNDO_undo_to_last_mark", std::to_string(visibility), [&]() -> int {
+    if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
+      return kBadArgument;
+    World &w = world();
+    // Visible: the latest visible mark; invisible: the latest of any kind.
+    long i = latest_mark(visibility == UF_UNDO_visible);
+    if (i < 0) return kNoMark;
+    roll_back_to(w.marks[i].journal_pos);
+    w.marks.resize(static_cast<size_t>(i) + 1);  // the mark itself stays
+    *mark_id = w.marks[i].id;
+    trace_out("mark " + std::to_string(*mark_id) + ", " + std::to_string(w.last_undo_steps) +
+              " changes undone");
+    return 0;
+  });
+}
+
+extern "C" SIM_HOST int UF_UNDO_delete_mark(UF_UNDO_mark_id_t mark_id, const char *name) {
+  return guarded("UF_UNDO_delete_mark", std::to_string(mark_id) + ", " + text_arg(name),
+                 [&]() -> int {
+                   World &w = world();
+                   for (size_t i = 0; i < w.marks.size(); ++i)
+                     if (w.marks[i].id == mark_id) {
+                       w.marks.erase(w.marks.begin() + static_cast<long>(i));
+                       return 0;
+                     }
+                   return misuse("no undo mark has id " + std::to_string(mark_id), kNoMark);
+                 });
+}

@@ -1,0 +1,46 @@
+// Taking answers off the dialog script, in order.
+#include "sim/ugopenint/script.h"
+
+#include "sim/gate.h"
+
+namespace sim {
+
+const char *dialog_name(Answer::Dialog kind) {
+  switch (kind) {
+    case Answer::Dialog::Point: return "point";
+    case Answer::Dialog::Menu: return "menu";
+    case Answer::Dialog::Single: return "single selection";
+    case Answer::Dialog::Class: return "class selection";
+  }
+  return "?";
+}
+
+std::optional<Answer> next_answer(Answer::Dialog kind, const char *op) {
+  World &w = world();
+  if (w.script.empty()) {
+    event(Event::What::ScriptEnd, op, "the script has no more answers: the dialog is cancelled");
+    return std::nullopt;
+  }
+  Answer a = w.script.front();
+  w.script.pop_front();
+  if (a.dialog != kind) {
+    scenario_error("answer at line " + std::to_string(a.line) + " is for a " +
+                       dialog_name(a.dialog) + " dialog, but a " + dialog_name(kind) +
+                       " dialog opened: it is cancelled",
+                   0);
+    return std::nullopt;
+  }
+  if (!a.raw && a.action != "ok" && a.action != "back" && a.action != "cancel") {
+    scenario_error("answer at line " + std::to_string(a.line) + " has unknown action '" +
+                       a.action + "': the dialog is cancelled",
+                   0);
+    return std::nullopt;
+  }
+  return a;
+}
+
+std::string action_text(const Answer &a) {
+  return a.raw ? "raw " + std::to_string(*a.raw) : a.action;
+}
+
+}  // namespace sim
