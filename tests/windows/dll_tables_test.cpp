@@ -1,0 +1,92 @@
+// What the host loads: quorne.dll, a 32-bit PE DLL exporting exactly ufusr
+// and ufusr_ask_unload, undecorated, and importing only from the two host
+// DLLs (each operation from the DLL host/*.def assigns it) and from the
+// Windows system DLLs, no MinGW runtime beside it. And the simulated host
+// DLLs serving that split.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "tests/windows/pe_tables.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+
+const std::string kBin = std::string(QUORNE_WINDOWS_BUILD_DIR) + "/bin/";
+
+std::string read_text(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Names def_of(const std::string &dll) {
+  return quorne_test::def_exports(read_text(std::string(QUORNE_SOURCE_DIR) + "/host/" + dll + ".def"));
+}
+
+quorne_test::PeTables tables_of(const std::string &file) {
+  quorne_test::PeTables t;
+  std::string output;
+  EXPECT_TRUE(quorne_test::read_pe_tables(QUORNE_OBJDUMP, kBin + file, t, output))
+      << "objdump -p " << kBin << file << " failed (build the mingw preset first):\n" << output;
+  return t;
+}
+
+std::string listing(const Names &names) {
+  std::string out;
+  for (const auto &n : names) out += " " + n;
+  return out;
+}
+
+TEST(QuorneDll, IsA32BitDllExportingExactlyTheTwoEntryPoints) {
+  const auto t = tables_of("quorne.dll");
+  EXPECT_EQ(t.format, "pei-i386");
+  EXPECT_EQ(t.exports, (Names{"ufusr", "ufusr_ask_unload"})) << listing(t.exports);
+  // No further entry reachable by ordinal alone.
+  EXPECT_EQ(t.export_address_count, 2);
+}
+
+TEST(QuorneDll, ImportsOnlyTheHostDllsAndWindowsItself) {
+  const auto t = tables_of("quorne.dll");
+  Names dlls;
+  for (const auto &[dll, names] : t.imports) dlls.insert(dll);
+  EXPECT_EQ(dlls, (Names{"libufun.dll", "libugopenint.dll", "KERNEL32.dll", "msvcrt.dll"}))
+      << listing(dlls);
+}
+
+TEST(QuorneDll, TakesEachHostOperationFromItsOwnDll) {
+  const auto t = tables_of("quorne.dll");
+  for (const std::string dll : {"libufun", "libugopenint"}) {
+    const Names listed = def_of(dll);
+    const auto found = t.imports.find(dll + ".dll");
+    ASSERT_NE(found, t.imports.end()) << "nothing imported from " << dll << ".dll";
+    EXPECT_FALSE(found->second.empty());
+    for (const auto &name : found->second)
+      EXPECT_EQ(listed.count(name), 1u) << name << " is imported from " << dll
+                                        << ".dll, which host/" << dll << ".def does not list";
+  }
+  // The calls every run makes, from the DLL the split names.
+  EXPECT_EQ(t.imports.at("libufun.dll").count("UF_initialize"), 1u);
+  EXPECT_EQ(t.imports.at("libugopenint.dll").count("uc1616"), 1u);
+}
+
+// The simulated host serves the split: each DLL exports every operation its
+// .def lists and none of the other DLL's.
+TEST(SimulatedHostDlls, ExportTheirShareOfTheHostOperations) {
+  const Names ufun = def_of("libufun"), ugopenint = def_of("libugopenint");
+  const auto f = tables_of("libufun.dll"), u = tables_of("libugopenint.dll");
+  for (const auto &name : ufun) {
+    EXPECT_EQ(f.exports.count(name), 1u) << "libufun.dll lacks " << name;
+    EXPECT_EQ(u.exports.count(name), 0u) << "libugopenint.dll exports " << name;
+  }
+  for (const auto &name : ugopenint) {
+    EXPECT_EQ(u.exports.count(name), 1u) << "libugopenint.dll lacks " << name;
+    EXPECT_EQ(f.exports.count(name), 0u) << "libufun.dll exports " << name;
+  }
+}
+
+}  // namespace
