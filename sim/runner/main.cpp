@@ -1,0 +1,148 @@
+// quorne-sim: runs a user-function module in the simulated host on a
+// scenario and prints what the user saw and what the part holds afterwards.
+//
+//   quorne-sim [--module PATH] [--json FILE] SCENARIO
+//   quorne-sim [--module PATH] --out-dir DIR SCENARIO...
+//
+// The second form runs several scenarios in one process and writes, for
+// each, DIR/<name>.txt (the transcript) and DIR/<name>.json; it prints one
+// line per scenario with its exit code and exits with the highest of them.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sim/host_api.h"
+#include "sim/runner/module.h"
+#include "sim/runner/run.h"
+#include "sim/runner/transcript.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: quorne-sim [--module PATH] [--json FILE] SCENARIO\n"
+    "       quorne-sim [--module PATH] --out-dir DIR SCENARIO...\n"
+    "exit codes: 0 clean run; 2 bad command line or scenario; 3 module not loadable;\n"
+    "            4 misuse flagged or host arrays not released; 1 runner failure\n";
+
+void write_out(const std::string &text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+bool write_file(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string json_text(const sim::RunInfo &info) {
+  return sim::final_part_json(info, sim::world()).dump(1) + "\n";
+}
+
+// The module file stays mapped despite the unload: the transcript cannot
+// say so (it must read the same everywhere), so say it here.
+void warn_resident(const sim::RunInfo &info) {
+  if (info.resident_after)
+    std::fprintf(stderr, "quorne-sim: warning: %s is still mapped after its unload\n",
+                 info.module_name.c_str());
+}
+
+int run_one(const std::string &scenario, const std::string &module, const std::string &json_path) {
+  sim::RunInfo info = sim::run_scenario(scenario, module);
+  if (info.exit_code == sim::kExitScenario) {
+    std::fprintf(stderr, "quorne-sim: scenario error in %s: %s\n", scenario.c_str(), info.error.c_str());
+    return info.exit_code;
+  }
+  if (info.exit_code == sim::kExitModule || info.exit_code == sim::kExitInternal) {
+    std::fprintf(stderr, "quorne-sim: %s: %s\n", module.c_str(), info.error.c_str());
+    return info.exit_code;
+  }
+  warn_resident(info);
+  write_out(sim::transcript(info, sim::world()));
+  std::fflush(stdout);
+  if (!json_path.empty() && !write_file(json_path, json_text(info))) {
+    std::fprintf(stderr, "quorne-sim: cannot write %s\n", json_path.c_str());
+    return sim::kExitInternal;
+  }
+  return info.exit_code;
+}
+
+std::string stem(const std::string &path) {
+  std::string name = sim::base_name(path);
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+int run_batch(const std::vector<std::string> &scenarios, const std::string &module,
+              const std::string &dir) {
+  int worst = sim::kExitOk;
+  for (const auto &scenario : scenarios) {
+    sim::RunInfo info = sim::run_scenario(scenario, module);
+    const std::string base = dir + "/" + stem(scenario);
+    std::string text;
+    if (info.exit_code == sim::kExitScenario || info.exit_code == sim::kExitModule ||
+        info.exit_code == sim::kExitInternal) {
+      text = "scenario: " + info.scenario_name + "\nerror: " + info.error + "\n";
+      // A module error names the module's path, which differs between
+      // machines; the scenario errors are the same everywhere.
+    } else {
+      warn_resident(info);
+      text = sim::transcript(info, sim::world());
+      if (!write_file(base + ".json", json_text(info))) info.exit_code = sim::kExitInternal;
+    }
+    if (!write_file(base + ".txt", text)) info.exit_code = sim::kExitInternal;
+    std::printf("%s: exit %d\n", info.scenario_name.c_str(), info.exit_code);
+    if (info.exit_code > worst) worst = info.exit_code;
+  }
+  return worst;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  try {
+    std::string module, json_path, out_dir;
+    std::vector<std::string> scenarios;
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      auto value = [&](const char *name) -> std::string {
+        if (i + 1 >= argc) {
+          std::fprintf(stderr, "quorne-sim: %s needs a value\n%s", name, kUsage);
+          std::exit(sim::kExitScenario);
+        }
+        return argv[++i];
+      };
+      if (arg == "--module") module = value("--module");
+      else if (arg == "--json") json_path = value("--json");
+      else if (arg == "--out-dir") out_dir = value("--out-dir");
+      else if (arg == "--help" || arg == "-h") {
+        write_out(kUsage);
+        return sim::kExitOk;
+      } else if (arg.size() > 1 && arg[0] == '-') {
+        std::fprintf(stderr, "quorne-sim: unknown option %s\n%s", arg.c_str(), kUsage);
+        return sim::kExitScenario;
+      } else {
+        scenarios.push_back(arg);
+      }
+    }
+    if (module.empty()) module = sim::default_module_path();
+    if (!out_dir.empty()) {
+      if (!json_path.empty() || scenarios.empty()) {
+        std::fprintf(stderr, "quorne-sim: --out-dir takes one or more scenarios and no --json\n%s", kUsage);
+        return sim::kExitScenario;
+      }
+      return run_batch(scenarios, module, out_dir);
+    }
+    if (scenarios.size() != 1) {
+      std::fprintf(stderr, "quorne-sim: give exactly one scenario\n%s", kUsage);
+      return sim::kExitScenario;
+    }
+    return run_one(scenarios[0], module, json_path);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "quorne-sim: internal error: %s\n", e.what());
+    return sim::kExitInternal;
+  } catch (...) {
+    std::fprintf(stderr, "quorne-sim: internal error\n");
+    return sim::kExitInternal;
+  }
+}

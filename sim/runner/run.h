@@ -1,0 +1,47 @@
+// One run of a user-function module on one scenario: the world filled from
+// the scenario, the module loaded, ufusr and ufusr_ask_unload called, the
+// module unloaded when it asks to be, and what happened kept for printing.
+#ifndef QUORNE_SIM_RUNNER_RUN_H
+#define QUORNE_SIM_RUNNER_RUN_H
+
+#include <string>
+#include <vector>
+
+#include "sim/world.h"
+
+namespace sim {
+
+// Exit codes of quorne-sim.
+enum ExitCode : int {
+  kExitOk = 0,          // the run finished cleanly
+  kExitInternal = 1,    // the runner itself failed
+  kExitScenario = 2,    // bad command line, or a malformed scenario
+  kExitModule = 3,      // the module cannot be loaded or lacks an entry point
+  kExitMisuse = 4,      // the run finished, but misuse was flagged or host
+                        // arrays were left unreleased
+};
+
+struct RunInfo {
+  std::string scenario_name;  // the file's base name, as transcripts show it
+  std::string description;    // UTF-8, from the scenario
+  std::string module_name;    // the module's base name
+  int unload_answer = 0;      // what ufusr_ask_unload answered
+  bool unloaded = false;      // the module was unloaded after the run
+  bool resident_after = false;  // still mapped after the unload (a fault)
+  std::string unload_error;
+  std::vector<Object> loaded;  // the part's objects as loaded, by tag
+  Prefs loaded_prefs;          // the part's preferences as loaded
+  int exit_code = kExitOk;
+  std::string error;           // for kExitScenario and kExitModule
+};
+
+// Resets the world, reads and applies the scenario, runs the module on it.
+// Never throws: every failure ends up in info.exit_code and info.error.
+RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path);
+
+// Base name of a path, '/' and '\' both separating.
+std::string base_name(const std::string &path);
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,398 @@
+// The transcript and the final part as JSON. Numbers in the transcript go
+// through number_text (exact, six decimals); the JSON's numbers are
+// nlohmann's own shortest round-trip text, which needs no C library either.
+#include "sim/runner/transcript.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "sim/host_api.h"
+#include "sim/runner/number_text.h"
+#include "sim/text/cp932.h"
+
+namespace sim {
+namespace {
+
+using nlohmann::json;
+
+std::string utf8(const std::string &cp932) { return cp932_to_utf8_lossy(cp932); }
+
+std::string num(double x) { return number_text(x, 6); }
+
+template <size_t N>
+std::string point(const std::array<double, N> &v) {
+  std::string out = "(";
+  for (size_t k = 0; k < N; ++k) out += (k ? ", " : "") + num(v[k]);
+  return out + ")";
+}
+
+std::string point(const double *v, size_t n) {
+  std::string out = "(";
+  for (size_t k = 0; k < n; ++k) out += (k ? ", " : "") + num(v[k]);
+  return out + ")";
+}
+
+// Indices where two preference sets differ, as "mpi[30], mpr[44]".
+std::vector<std::string> pref_differences(const Prefs &a, const Prefs &b, bool skip_note_five) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < a.mpi.size(); ++i) {
+    if (skip_note_five && (i == kMpiAlignment || i == kMpiTextColor)) continue;
+    if (a.mpi[i] != b.mpi[i]) out.push_back("mpi[" + std::to_string(i) + "]");
+  }
+  for (size_t i = 0; i < a.mpr.size(); ++i) {
+    if (skip_note_five && (i == kMprCharSize || i == kMprAspect || i == kMprSpacing)) continue;
+    // Compared bit for bit: a NaN or a changed zero sign counts as a change.
+    if (std::memcmp(&a.mpr[i], &b.mpr[i], sizeof(double)) != 0)
+      out.push_back("mpr[" + std::to_string(i) + "]");
+  }
+  if (a.radius_symbol != b.radius_symbol) out.push_back("radius symbol");
+  if (a.diameter_symbol != b.diameter_symbol) out.push_back("diameter symbol");
+  return out;
+}
+
+std::string joined(const std::vector<std::string> &parts, const char *sep) {
+  std::string out;
+  for (const auto &p : parts) out += (out.empty() ? "" : sep) + p;
+  return out;
+}
+
+std::string object_line(const Object &o, const Prefs &part_prefs) {
+  std::ostringstream out;
+  out << "#" << o.tag << " " << kind_name(o.kind);
+  if (!o.name.empty()) out << " " << quoted(o.name);
+  out << ", colour " << o.color;
+  if (o.highlighted) out << ", highlighted";
+  switch (o.kind) {
+    case Kind::Line:
+      out << ": " << point(o.line.start_point, 3) << " to " << point(o.line.end_point, 3);
+      break;
+    case Kind::Note: {
+      const Prefs &p = o.note.prefs;
+      std::vector<std::string> lines;
+      for (const auto &l : o.note.lines) lines.push_back(quoted(l));
+      out << ": " << joined(lines, " / ") << " at " << point(o.note.origin)
+          << ", orientation " << o.note.orientation << ", alignment " << p.mpi[kMpiAlignment]
+          << ", text colour " << p.mpi[kMpiTextColor] << ", size " << num(p.mpr[kMprCharSize])
+          << ", aspect " << num(p.mpr[kMprAspect]) << ", spacing " << num(p.mpr[kMprSpacing])
+          << ", origin set " << o.note.origin_sets << (o.note.origin_sets == 1 ? " time" : " times");
+      const auto diff = pref_differences(p, part_prefs, true);
+      if (!diff.empty()) out << ", other preferences differ from the part's at " << joined(diff, ", ");
+      break;
+    }
+    case Kind::Arc:
+      out << ": radius " << num(o.arc.radius) << ", centre (own system) " << point(o.arc.arc_center, 3)
+          << ", angles " << num(o.arc.start_angle) << " to " << num(o.arc.end_angle);
+      break;
+    case Kind::Csys: out << ": origin " << point(o.origin); break;
+    default: break;
+  }
+  return out.str();
+}
+
+// What differs between a loaded object as it was and as it is.
+std::vector<std::string> object_changes(const Object &before, const Object &after) {
+  std::vector<std::string> out;
+  if (before.alive != after.alive) out.push_back(after.alive ? "revived" : "deleted");
+  if (before.highlighted != after.highlighted)
+    out.push_back(after.highlighted ? "left highlighted" : "no longer highlighted");
+  if (before.color != after.color)
+    out.push_back("colour " + std::to_string(before.color) + " -> " + std::to_string(after.color));
+  if (before.name != after.name) out.push_back("renamed " + quoted(after.name));
+  Object a = before, b = after;  // anything else
+  a.alive = b.alive;
+  a.highlighted = b.highlighted;
+  a.color = b.color;
+  a.name = b.name;
+  if (a != b) out.push_back("geometry or data changed");
+  return out;
+}
+
+void section(std::ostringstream &out, const std::string &title) { out << "== " << title << "\n"; }
+
+// A log made of pieces, as the lines it reads as, each shown with "  | ".
+void log_lines(std::ostringstream &out, const std::vector<std::string> &pieces) {
+  std::string all;
+  for (const auto &p : pieces) all += p;
+  std::string text = utf8(all);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    const bool last = nl == std::string::npos;
+    out << "  | " << text.substr(start, last ? std::string::npos : nl - start) << (last ? " (no newline)" : "")
+        << "\n";
+    if (last) break;
+    start = nl + 1;
+  }
+}
+
+json prefs_json(const Prefs &p) {
+  return json{{"alignment", p.mpi[kMpiAlignment]},
+              {"text_color", p.mpi[kMpiTextColor]},
+              {"char_size", p.mpr[kMprCharSize]},
+              {"aspect_ratio", p.mpr[kMprAspect]},
+              {"spacing_ratio", p.mpr[kMprSpacing]},
+              {"mpi", p.mpi},
+              {"mpr", p.mpr},
+              {"radius_symbol", utf8(p.radius_symbol)},
+              {"diameter_symbol", utf8(p.diameter_symbol)}};
+}
+
+template <size_t N>
+json arr(const double (&v)[N]) {
+  json a = json::array();
+  for (double d : v) a.push_back(d);
+  return a;
+}
+
+json object_json(const Object &o, const Prefs &part_prefs) {
+  json j{{"tag", o.tag},       {"kind", kind_name(o.kind)}, {"type", o.type},
+         {"subtype", o.subtype}, {"name", utf8(o.name)},  {"color", o.color},
+         {"highlighted", o.highlighted}, {"made", o.made}};
+  switch (o.kind) {
+    case Kind::Matrix: j["matrix"] = o.matrix; break;
+    case Kind::Csys:
+      j["matrix_tag"] = o.matrix_tag;
+      j["origin"] = o.origin;
+      if (const Object *m = find(o.matrix_tag)) j["matrix"] = m->matrix;
+      break;
+    case Kind::Arc: {
+      j["matrix_tag"] = o.arc.matrix_tag;
+      j["start_angle"] = o.arc.start_angle;
+      j["end_angle"] = o.arc.end_angle;
+      j["center_local"] = arr(o.arc.arc_center);
+      j["radius"] = o.arc.radius;
+      if (const Object *m = find(o.arc.matrix_tag)) {
+        j["matrix"] = m->matrix;
+        j["center"] = mat_t_times(m->matrix, {o.arc.arc_center[0], o.arc.arc_center[1], o.arc.arc_center[2]});
+      }
+      break;
+    }
+    case Kind::Face:
+      j["face"] = json{{"type", o.face.type},         {"point", o.face.point},
+                       {"axis", o.face.dir},          {"box", o.face.box},
+                       {"radius", o.face.radius},     {"rad_data", o.face.rad_data},
+                       {"norm_dir", o.face.norm_dir}};
+      break;
+    case Kind::View:
+      j["view"] = json{{"scale", o.view.scale},
+                       {"matrix", o.view.matrix},
+                       {"model_ref", o.view.model_ref},
+                       {"drawing_ref", o.view.drawing_ref},
+                       {"scale_status", o.view.scale_status},
+                       {"orientation_status", o.view.orientation_status}};
+      break;
+    case Kind::Line:
+      j["start"] = arr(o.line.start_point);
+      j["end"] = arr(o.line.end_point);
+      break;
+    case Kind::Note: {
+      json lines = json::array();
+      for (const auto &l : o.note.lines) lines.push_back(utf8(l));
+      j["lines"] = lines;
+      j["origin"] = o.note.origin;
+      j["orientation"] = o.note.orientation;
+      j["origin_sets"] = o.note.origin_sets;
+      j["prefs"] = prefs_json(o.note.prefs);
+      j["prefs_differ_from_part"] = pref_differences(o.note.prefs, part_prefs, false);
+      break;
+    }
+    default: break;
+  }
+  return j;
+}
+
+}  // namespace
+
+std::string quoted(const std::string &cp932) {
+  const std::string text = utf8(cp932);
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '"': out += "\\\""; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+          out += hex;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+const char *event_name(Event::What what) {
+  switch (what) {
+    case Event::What::DialogShown: return "dialog";
+    case Event::What::Answered: return "answered";
+    case Event::What::Picked: return "picked";
+    case Event::What::Deselected: return "deselected";
+    case Event::What::Refused: return "refused";
+    case Event::What::MessageBox: return "message_box";
+    case Event::What::Status: return "status";
+    case Event::What::Syslog: return "syslog";
+    case Event::What::Listing: return "listing";
+    case Event::What::ScriptEnd: return "script_end";
+    case Event::What::Misuse: return "misuse";
+    case Event::What::ScenarioError: return "scenario_error";
+    case Event::What::Note: return "host_note";
+  }
+  return "unknown";
+}
+
+const char *kind_name(Kind kind) {
+  switch (kind) {
+    case Kind::Part: return "part";
+    case Kind::Matrix: return "matrix";
+    case Kind::Csys: return "csys";
+    case Kind::Arc: return "arc";
+    case Kind::Face: return "face";
+    case Kind::View: return "view";
+    case Kind::Line: return "line";
+    case Kind::Note: return "note";
+    case Kind::Other: return "object";
+  }
+  return "unknown";
+}
+
+std::string transcript(const RunInfo &info, const World &w) {
+  std::ostringstream out;
+  out << "scenario: " << info.scenario_name << "\n";
+  if (!info.description.empty()) out << "description: " << info.description << "\n";
+  out << "module: " << info.module_name << "\n";
+
+  section(out, "session");
+  for (const Event &e : w.events) {
+    const std::string text = quoted(e.text);
+    // A detail of several lines (a menu's items) follows on lines of its
+    // own; a short one stands in brackets.
+    std::string detail, more;
+    if (e.detail.find('\n') != std::string::npos) {
+      std::string d = utf8(e.detail);
+      size_t start = 0;
+      while (start <= d.size()) {
+        const size_t nl = d.find('\n', start);
+        const std::string line = d.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty()) more += "    " + line + "\n";
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+      }
+    } else if (!e.detail.empty()) {
+      detail = e.what == Event::What::Answered ? " (answer " + utf8(e.detail) + ")" : " (" + utf8(e.detail) + ")";
+    }
+    switch (e.what) {
+      case Event::What::DialogShown: out << "dialog " << e.op << ": " << text << detail << "\n"; break;
+      case Event::What::Answered: out << "  answered " << utf8(e.text) << detail << "\n"; break;
+      case Event::What::Picked: out << "  picked " << text << detail << "\n"; break;
+      case Event::What::Deselected: out << "  deselected " << text << detail << "\n"; break;
+      case Event::What::Refused: out << "  refused " << text << detail << "\n"; break;
+      case Event::What::MessageBox: out << "message box: " << text << "\n"; break;
+      case Event::What::Status: out << "status line: " << text << "\n"; break;
+      case Event::What::Syslog: out << "system log: " << text << "\n"; break;
+      case Event::What::Listing: out << "listing window: " << text << "\n"; break;
+      case Event::What::ScriptEnd: out << "script ran out: " << utf8(e.text) << detail << "\n"; break;
+      case Event::What::Misuse: out << "MISUSE in " << e.op << ": " << utf8(e.text) << detail << "\n"; break;
+      case Event::What::ScenarioError:
+        out << "SCENARIO ERROR in " << e.op << ": " << utf8(e.text) << detail << "\n";
+        break;
+      case Event::What::Note: out << "host: " << utf8(e.text) << detail << "\n"; break;
+    }
+    out << more;
+  }
+  section(out, "end");
+  out << "ufusr_ask_unload answered " << info.unload_answer << ": "
+      << (info.unloaded ? "module unloaded"
+          : info.unload_answer == UF_UNLOAD_IMMEDIATELY ? "unload failed: " + info.unload_error
+                                                        : "module kept loaded")
+      << "\n";
+  out << "status line: " << quoted(w.status_line) << "\n";
+
+  section(out, "system log (" + std::to_string(w.syslog.size()) + " pieces)");
+  log_lines(out, w.syslog);
+  section(out, "listing window (" + std::to_string(w.listing.size()) + " pieces)");
+  log_lines(out, w.listing);
+
+  std::vector<const Object *> made;
+  for (const Object &o : w.objects)
+    if (o.made && o.alive) made.push_back(&o);
+  section(out, "objects left by the command (" + std::to_string(made.size()) + ")");
+  for (const Object *o : made) out << "  " << object_line(*o, w.prefs) << "\n";
+
+  std::vector<std::string> changed;
+  for (const Object &before : info.loaded) {
+    const Object *after = find(before.tag);
+    if (!after) continue;
+    const auto changes = object_changes(before, *after);
+    if (!changes.empty())
+      changed.push_back("#" + std::to_string(before.tag) + " " + kind_name(before.kind) +
+                        (before.name.empty() ? "" : " " + quoted(before.name)) + ": " + joined(changes, ", "));
+  }
+  section(out, "part objects changed by the command (" + std::to_string(changed.size()) + ")");
+  for (const auto &c : changed) out << "  " << c << "\n";
+
+  const auto pref_diff = pref_differences(info.loaded_prefs, w.prefs, false);
+  out << "== part drafting preferences: "
+      << (pref_diff.empty() ? "unchanged" : "CHANGED at " + joined(pref_diff, ", ")) << "\n";
+
+  section(out, "undo marks (" + std::to_string(w.marks.size()) + ")");
+  for (const Mark &m : w.marks)
+    out << "  mark " << m.id << " " << quoted(m.name) << (m.visible ? " visible" : " invisible") << "\n";
+
+  const auto lost = leaks();
+  if (lost.empty()) {
+    out << "== host arrays not released: none\n";
+  } else {
+    section(out, "host arrays not released (" + std::to_string(lost.size()) + ")");
+    for (const auto &a : lost) out << "  from " << a.op << ", " << a.count << " elements\n";
+  }
+  out << "== misuse: " << (w.misuses == 0 ? std::string("none") : std::to_string(w.misuses)) << "\n";
+  out << "== script answers left unused: " << w.script.size() << "\n";
+  return out.str();
+}
+
+json final_part_json(const RunInfo &info, const World &w) {
+  json objects = json::array();
+  for (const Object &o : w.objects)
+    if (o.alive) objects.push_back(object_json(o, w.prefs));
+  json marks = json::array();
+  for (const Mark &m : w.marks)
+    marks.push_back(json{{"id", m.id}, {"name", utf8(m.name)}, {"visible", m.visible}});
+  json events = json::array();
+  for (const Event &e : w.events)
+    events.push_back(json{{"what", event_name(e.what)}, {"op", e.op}, {"text", utf8(e.text)}, {"detail", utf8(e.detail)}});
+  json syslog = json::array(), listing = json::array();
+  for (const auto &p : w.syslog) syslog.push_back(utf8(p));
+  for (const auto &p : w.listing) listing.push_back(utf8(p));
+  json leaks_j = json::array();
+  for (const auto &a : leaks()) leaks_j.push_back(json{{"op", a.op}, {"count", a.count}});
+  json trace = json::array();
+  for (const TraceEntry &t : w.trace)
+    trace.push_back(json{{"op", t.op}, {"args", utf8(t.args)}, {"result", t.result},
+                         {"injected", t.injected}, {"depth", t.depth}});
+  return json{{"scenario", info.scenario_name},
+              {"module", json{{"file", info.module_name},
+                              {"unload_answer", info.unload_answer},
+                              {"unloaded", info.unloaded}}},
+              {"objects", objects},
+              {"marks", marks},
+              {"events", events},
+              {"syslog", syslog},
+              {"listing", listing},
+              {"status_line", utf8(w.status_line)},
+              {"prefs", prefs_json(w.prefs)},
+              {"prefs_changed", !pref_differences(info.loaded_prefs, w.prefs, false).empty()},
+              {"leaks", leaks_j},
+              {"misuses", w.misuses},
+              {"script_left", w.script.size()},
+              {"trace", trace}};
+}
+
+}  // namespace sim

@@ -1,0 +1,27 @@
+// What a run showed and left, as text for people (UTF-8) and as JSON for
+// tests and tools. Both come out byte for byte the same on every platform.
+#ifndef QUORNE_SIM_RUNNER_TRANSCRIPT_H
+#define QUORNE_SIM_RUNNER_TRANSCRIPT_H
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/runner/run.h"
+#include "sim/world.h"
+
+namespace sim {
+
+std::string transcript(const RunInfo &info, const World &w);
+nlohmann::json final_part_json(const RunInfo &info, const World &w);
+
+// A CP932 text as a quoted UTF-8 string, with \n, \t, \", \\ and other
+// control bytes escaped.
+std::string quoted(const std::string &cp932);
+
+const char *event_name(Event::What what);
+const char *kind_name(Kind kind);
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,110 @@
+// A scenario: the part the simulated host starts with, the answers its
+// dialogs give and the faults it injects, read from a JSON file (the format
+// is described in FORMAT.md beside this header). Reading checks everything
+// and throws ScenarioError naming the offending field; applying fills a
+// freshly reset world.
+#ifndef QUORNE_SIM_SCENARIO_SCENARIO_H
+#define QUORNE_SIM_SCENARIO_SCENARIO_H
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/host_api.h"
+#include "sim/world.h"
+
+namespace sim::scenario {
+
+// What is wrong and where: path is a JSON path such as part.arcs[2].radius,
+// empty for a file that is not JSON at all.
+class ScenarioError : public std::runtime_error {
+ public:
+  ScenarioError(std::string path, std::string message);
+  const std::string &path() const { return path_; }
+  const std::string &message() const { return message_; }
+
+ private:
+  std::string path_, message_;
+};
+
+struct Wcs {
+  Vec3 origin{0, 0, 0};
+  Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+struct View {
+  std::string name;  // code page 932
+  double scale = 1.0;
+  Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vec3 model_ref{0, 0, 0};
+  std::array<double, 2> drawing_ref{0, 0};
+  int scale_status = 0;
+  int orientation_status = 0;
+  int color = 1;
+};
+
+struct Arc {
+  std::string name;
+  Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vec3 center_local{0, 0, 0};  // in the arc's own system
+  double radius = 1.0;
+  double start = 0, end = 0;   // radians
+  int color = 1;
+};
+
+struct Face {
+  std::string name;
+  int face_type = 16;
+  Vec3 point{0, 0, 0}, axis{0, 0, 1};
+  std::optional<std::array<double, 6>> box;  // else the host's own box
+  double radius = 1.0;
+  std::optional<double> rad_data;            // else the radius
+  int norm_dir = 1;
+  int color = 1;
+};
+
+struct Other {  // a named line, note, coordinate system or matrix
+  std::string name;
+  Kind kind = Kind::Line;
+  int color = 1;
+  UF_CURVE_line_t line{};
+  std::vector<std::string> note_lines;  // code page 932
+  Vec3 origin{0, 0, 0};                 // note or csys origin
+  int orientation = 0;                  // note
+  Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};  // csys or matrix
+};
+
+struct Scenario {
+  std::string description;  // UTF-8, as written
+  bool part_displayed = true;
+  bool listing_window = true;
+  std::map<int, std::string> fail_messages;  // code page 932
+  std::optional<Wcs> wcs;  // else the absolute system
+  Prefs prefs = sim::default_prefs();
+  std::vector<View> views;
+  std::vector<Arc> arcs;
+  std::vector<Face> faces;
+  std::vector<Other> others;
+  std::vector<Answer> script;
+  std::vector<Fault> faults;
+};
+
+// Parses and checks a scenario; throws ScenarioError.
+Scenario parse(std::string_view json_text);
+// Reads the file and parses it; an unreadable file is a ScenarioError too.
+Scenario read_file(const std::string &path);
+
+// Host operations a fault can name (besides "*").
+const std::vector<std::string> &fault_operations();
+
+// Fills world, which must be freshly reset, with the scenario's part,
+// script and faults. Answers the number of objects the part starts with, so
+// that everything with a higher tag was made during the run.
+size_t apply(const Scenario &s, World &world);
+
+}  // namespace sim::scenario
+
+#endif

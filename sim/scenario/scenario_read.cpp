@@ -1,0 +1,423 @@
+// Reading a scenario: every section, every field checked, nothing guessed.
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "host/uf_defs.h"
+#include "sim/host_api.h"
+#include "sim/scenario/json_reader.h"
+#include "sim/scenario/scenario.h"
+#include "sim/text/cp932.h"
+
+namespace sim::scenario {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;  // the double nearest 2 pi
+
+Vec3 cross(const Vec3 &a, const Vec3 &b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Vec3 normalized(const Vec3 &v) {
+  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return {v[0] / len, v[1] / len, v[2] / len};
+}
+
+double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Mat9 rows(const Vec3 &x, const Vec3 &y, const Vec3 &z) {
+  return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
+}
+
+// A right-handed system whose Z row is n exactly as given: X is the
+// absolute Y axis crossed with n (the absolute Z axis instead when n lies
+// close to Y), so n = (0, 0, 1) gives the identity.
+Mat9 matrix_from_normal(const Vec3 &n) {
+  const Vec3 ref = std::fabs(n[1]) > 0.9 ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+  const Vec3 x = normalized(cross(ref, n));
+  const Vec3 y = cross(n, x);
+  return rows(x, y, n);
+}
+
+// The orientation of a view, WCS or coordinate system: "matrix", or
+// "x_axis" with "y_axis"; identity when neither is given.
+Mat9 read_axes(const Value &obj, const Mat9 &dflt) {
+  const bool m = obj.has("matrix"), x = obj.has("x_axis"), y = obj.has("y_axis");
+  if (m && (x || y)) obj.at(x ? "x_axis" : "y_axis").fail("give either matrix or x_axis and y_axis, not both");
+  if (m) return obj.at("matrix").rotation();
+  if (x != y) obj.at(x ? "x_axis" : "y_axis").fail(std::string("needs ") + (x ? "y_axis" : "x_axis") + " beside it");
+  if (!x) return dflt;
+  const Vec3 xa = obj.at("x_axis").unit3();
+  const Vec3 ya = obj.at("y_axis").unit3();
+  if (std::fabs(dot(xa, ya)) > 1e-9) obj.at("y_axis").fail("must be perpendicular to x_axis");
+  return rows(xa, ya, cross(xa, ya));
+}
+
+const Mat9 kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+class Names {  // every object name in the part, for duplicates and picks
+ public:
+  std::string add(const Value &v) {
+    const std::string name = v.cp932(UF_OBJ_NAME_LEN);
+    if (name.empty()) v.fail("must not be empty");
+    if (name[0] == '-' || name[0] == '#') v.fail("must not start with - or # (they mark deselects and null picks)");
+    auto [it, fresh] = where_.emplace(name, v.path());
+    if (!fresh) v.fail("duplicate name \"" + v.text() + "\" (first given at " + it->second + ")");
+    return name;
+  }
+  bool known(const std::string &cp932_name) const { return where_.count(cp932_name) != 0; }
+
+ private:
+  std::map<std::string, std::string> where_;
+};
+
+int read_color(const Value &obj) {
+  return obj.has("color") ? obj.at("color").integer_in(0, 216) : 1;
+}
+
+void read_fail_messages(const Value &fm, Scenario &s) {
+  if (!fm.raw().is_object()) fm.fail("must be an object mapping status codes to texts");
+  for (const auto &item : fm.raw().items()) {
+    const Value v(item.value(), fm.path() + "." + item.key());
+    const std::string &key = item.key();
+    size_t used = 0;
+    long code = 0;
+    try {
+      code = std::stol(key, &used);
+    } catch (...) {
+      used = 0;
+    }
+    if (used == 0 || used != key.size() || code < INT32_MIN || code > INT32_MAX)
+      v.fail("the field name must be a status code, a whole number");
+    if (code == 0) v.fail("status 0 is success and has no fail message");
+    s.fail_messages[static_cast<int>(code)] = v.cp932(UF_UI_MAX_STRING_LEN);
+  }
+}
+
+void read_host(const Value &h, Scenario &s) {
+  h.expect_object({"part_displayed", "listing_window", "fail_messages"});
+  s.part_displayed = boolean_or(h, "part_displayed", true);
+  s.listing_window = boolean_or(h, "listing_window", true);
+  if (h.has("fail_messages")) read_fail_messages(h.at("fail_messages"), s);
+}
+
+// An index field name such as "30" of an index map; fails unless it is a
+// whole number from 0 to size - 1.
+int index_key(const Value &v, const std::string &key, int size) {
+  if (key.empty() || key.size() > 3 || key.find_first_not_of("0123456789") != std::string::npos ||
+      (key.size() > 1 && key[0] == '0'))
+    v.fail("the field name must be an index from 0 to " + std::to_string(size - 1));
+  const int i = std::stoi(key);
+  if (i >= size) v.fail("the field name must be an index from 0 to " + std::to_string(size - 1));
+  return i;
+}
+
+void read_prefs(const Value &p, Prefs &prefs) {
+  p.expect_object({"mpi", "mpr", "alignment", "text_color", "char_size", "aspect_ratio",
+                   "spacing_ratio", "radius_symbol", "diameter_symbol"});
+  std::map<int, std::string> mpi_set, mpr_set;  // index -> where it was set
+  if (p.has("mpi")) {
+    const Value a = p.at("mpi");
+    if (a.raw().is_array()) {
+      if (a.size() != UF_DRF_MPI_SIZE) a.fail("must hold exactly 100 whole numbers (or be an object of index: value)");
+      for (size_t i = 0; i < UF_DRF_MPI_SIZE; ++i) prefs.mpi[i] = a.at(i).integer();
+    } else if (a.raw().is_object()) {
+      for (const auto &item : a.raw().items()) {
+        const Value v(item.value(), a.path() + "." + item.key());
+        const int i = index_key(v, item.key(), UF_DRF_MPI_SIZE);
+        prefs.mpi[i] = v.integer();
+        mpi_set[i] = v.path();
+      }
+    } else {
+      a.fail("must be an array of 100 whole numbers or an object of index: value");
+    }
+  }
+  if (p.has("mpr")) {
+    const Value a = p.at("mpr");
+    if (a.raw().is_array()) {
+      if (a.size() != UF_DRF_MPR_SIZE) a.fail("must hold exactly 70 numbers (or be an object of index: value)");
+      for (size_t i = 0; i < UF_DRF_MPR_SIZE; ++i) prefs.mpr[i] = a.at(i).number();
+    } else if (a.raw().is_object()) {
+      for (const auto &item : a.raw().items()) {
+        const Value v(item.value(), a.path() + "." + item.key());
+        const int i = index_key(v, item.key(), UF_DRF_MPR_SIZE);
+        prefs.mpr[i] = v.number();
+        mpr_set[i] = v.path();
+      }
+    } else {
+      a.fail("must be an array of 70 numbers or an object of index: value");
+    }
+  }
+  struct Named { const char *field; bool is_int; int index; };
+  const Named named[] = {{"alignment", true, 30}, {"text_color", true, 87}, {"char_size", false, 44},
+                         {"aspect_ratio", false, 45}, {"spacing_ratio", false, 46}};
+  for (const auto &n : named) {
+    if (!p.has(n.field)) continue;
+    const Value v = p.at(n.field);
+    auto &set = n.is_int ? mpi_set : mpr_set;
+    if (set.count(n.index)) v.fail("sets the same preference as " + set[n.index]);
+    if (n.is_int) prefs.mpi[n.index] = v.integer();
+    else prefs.mpr[n.index] = v.number();
+  }
+  if (p.has("radius_symbol")) prefs.radius_symbol = p.at("radius_symbol").cp932(UF_DRF_SYMBOL_BUFSIZE - 1);
+  if (p.has("diameter_symbol")) prefs.diameter_symbol = p.at("diameter_symbol").cp932(UF_DRF_SYMBOL_BUFSIZE - 1);
+}
+
+void read_wcs(const Value &w, Wcs &wcs) {
+  w.expect_object({"origin", "matrix", "x_axis", "y_axis"});
+  if (w.has("origin")) wcs.origin = w.at("origin").vec3();
+  wcs.matrix = read_axes(w, kIdentity);
+}
+
+View read_view(const Value &v, Names &names) {
+  v.expect_object({"name", "scale", "matrix", "x_axis", "y_axis", "model_ref", "drawing_ref",
+                   "scale_status", "orientation_status", "color"});
+  View view;
+  view.name = names.add(v.at("name"));
+  if (v.has("scale")) view.scale = v.at("scale").positive();
+  view.matrix = read_axes(v, kIdentity);
+  if (v.has("model_ref")) view.model_ref = v.at("model_ref").vec3();
+  if (v.has("drawing_ref")) view.drawing_ref = v.at("drawing_ref").vec2();
+  view.scale_status = integer_or(v, "scale_status", 0);
+  view.orientation_status = integer_or(v, "orientation_status", 0);
+  view.color = read_color(v);
+  return view;
+}
+
+double read_angle(const Value &a, const char *deg, const char *rad, double dflt_deg) {
+  const bool d = a.has(deg), r = a.has(rad);
+  if (d && r) a.at(rad).fail(std::string("give either ") + deg + " or " + rad + ", not both");
+  if (r) return a.at(rad).number();
+  // Degrees become radians through whole turns, so that 360 is exactly the
+  // double nearest 2 pi and 180, 90 are exact fractions of it.
+  const double degrees = d ? a.at(deg).number() : dflt_deg;
+  return (degrees / 360.0) * kTwoPi;
+}
+
+Arc read_arc(const Value &a, Names &names) {
+  a.expect_object({"name", "center", "center_local", "normal", "matrix", "x_axis", "y_axis", "radius",
+                   "start_angle", "end_angle", "start_rad", "end_rad", "color"});
+  Arc arc;
+  arc.name = names.add(a.at("name"));
+  const bool n = a.has("normal");
+  if (n && (a.has("matrix") || a.has("x_axis") || a.has("y_axis")))
+    a.at("normal").fail("give either normal or matrix (or x_axis and y_axis), not both");
+  arc.matrix = n ? matrix_from_normal(a.at("normal").unit3()) : read_axes(a, kIdentity);
+  const bool c = a.has("center"), cl = a.has("center_local");
+  if (c && cl) a.at("center_local").fail("give either center or center_local, not both");
+  if (cl) {
+    arc.center_local = a.at("center_local").vec3();
+  } else if (c) {
+    const Vec3 abs = a.at("center").vec3();
+    const Mat9 &m = arc.matrix;
+    for (int r = 0; r < 3; ++r) arc.center_local[r] = m[3 * r] * abs[0] + m[3 * r + 1] * abs[1] + m[3 * r + 2] * abs[2];
+  }
+  arc.radius = a.at("radius").positive();
+  arc.start = read_angle(a, "start_angle", "start_rad", 0);
+  arc.end = read_angle(a, "end_angle", "end_rad", 360);
+  arc.color = read_color(a);
+  return arc;
+}
+
+Face read_face(const Value &f, Names &names) {
+  f.expect_object({"name", "point", "axis", "radius", "box", "rad_data", "norm_dir", "face_type", "color"});
+  Face face;
+  face.name = names.add(f.at("name"));
+  face.point = f.at("point").vec3();
+  face.axis = f.at("axis").unit3();
+  face.radius = f.at("radius").positive();
+  if (f.has("box")) {
+    const Value b = f.at("box");
+    if (b.size() != 6) b.fail("must be an array of 6 numbers (min x, y, z, max x, y, z)");
+    std::array<double, 6> box{};
+    for (size_t i = 0; i < 6; ++i) box[i] = b.at(i).number();
+    face.box = box;
+  }
+  if (f.has("rad_data")) face.rad_data = f.at("rad_data").number();
+  face.norm_dir = integer_or(f, "norm_dir", 1);
+  face.face_type = integer_or(f, "face_type", UF_cylinder_type);
+  face.color = read_color(f);
+  return face;
+}
+
+Other read_other(const Value &o, Names &names) {
+  const std::string kind = o.at("kind").one_of({"line", "note", "csys", "matrix"});
+  Other other;
+  if (kind == "line") {
+    o.expect_object({"name", "kind", "start", "end", "color"});
+    other.kind = Kind::Line;
+    const Vec3 a = o.at("start").vec3(), b = o.at("end").vec3();
+    for (int k = 0; k < 3; ++k) {
+      other.line.start_point[k] = a[k];
+      other.line.end_point[k] = b[k];
+    }
+  } else if (kind == "note") {
+    o.expect_object({"name", "kind", "text", "origin", "orientation", "color"});
+    other.kind = Kind::Note;
+    const Value t = o.at("text");
+    if (t.raw().is_string()) {
+      other.note_lines.push_back(t.cp932(MAX_LINE_SIZE));
+    } else {
+      if (t.size() == 0) t.fail("must hold at least one line");
+      for (size_t i = 0; i < t.size(); ++i) other.note_lines.push_back(t.at(i).cp932(MAX_LINE_SIZE));
+    }
+    if (o.has("origin")) other.origin = o.at("origin").vec3();
+    other.orientation = integer_or(o, "orientation", 0);
+  } else if (kind == "csys") {
+    o.expect_object({"name", "kind", "origin", "matrix", "x_axis", "y_axis", "color"});
+    other.kind = Kind::Csys;
+    if (o.has("origin")) other.origin = o.at("origin").vec3();
+    other.matrix = read_axes(o, kIdentity);
+  } else {
+    o.expect_object({"name", "kind", "matrix", "x_axis", "y_axis", "color"});
+    other.kind = Kind::Matrix;
+    other.matrix = read_axes(o, kIdentity);
+  }
+  other.name = names.add(o.at("name"));
+  other.color = read_color(o);
+  return other;
+}
+
+void read_part(const Value &p, Scenario &s, Names &names) {
+  p.expect_object({"wcs", "preferences", "views", "arcs", "faces", "objects"});
+  if (p.has("wcs")) read_wcs(p.at("wcs"), s.wcs.emplace());
+  if (p.has("preferences")) read_prefs(p.at("preferences"), s.prefs);
+  if (p.has("views")) {
+    const Value a = p.at("views");
+    for (size_t i = 0; i < a.size(); ++i) s.views.push_back(read_view(a.at(i), names));
+  }
+  if (p.has("arcs")) {
+    const Value a = p.at("arcs");
+    for (size_t i = 0; i < a.size(); ++i) s.arcs.push_back(read_arc(a.at(i), names));
+  }
+  if (p.has("faces")) {
+    const Value a = p.at("faces");
+    for (size_t i = 0; i < a.size(); ++i) s.faces.push_back(read_face(a.at(i), names));
+  }
+  if (p.has("objects")) {
+    const Value a = p.at("objects");
+    for (size_t i = 0; i < a.size(); ++i) s.others.push_back(read_other(a.at(i), names));
+  }
+}
+
+std::string pick_of(const Value &v, const Names &names, bool allow_null) {
+  const std::string t = v.text();
+  if (t == "#null") {
+    if (!allow_null) v.fail("a null pick (#null) is only for the class selection dialog");
+    return t;
+  }
+  const bool deselect = !t.empty() && t[0] == '-';
+  const std::string name = deselect ? t.substr(1) : t;
+  const auto bytes = utf8_to_cp932(name);
+  if (!bytes || !names.known(*bytes)) v.fail("the part has no object named \"" + name + "\"");
+  return deselect ? "-" + *bytes : *bytes;
+}
+
+Answer read_answer(const Value &a, const Names &names, int index) {
+  const std::string dialog = a.at("dialog").one_of({"point", "menu", "single", "class"});
+  Answer ans;
+  ans.line = index;
+  if (dialog == "point") {
+    a.expect_object({"dialog", "action", "raw", "point"});
+    ans.dialog = Answer::Dialog::Point;
+    if (a.has("point")) ans.point = a.at("point").vec3();
+  } else if (dialog == "menu") {
+    a.expect_object({"dialog", "action", "raw", "edits"});
+    ans.dialog = Answer::Dialog::Menu;
+    if (a.has("edits")) {
+      const Value e = a.at("edits");
+      if (!e.raw().is_object()) e.fail("must be an object of item number: value");
+      for (const auto &item : e.raw().items()) {
+        const Value v(item.value(), e.path() + "." + item.key());
+        ans.edits[index_key(v, item.key(), UF_UI_MENU_MAX_ITEMS)] = v.number();
+      }
+    }
+  } else {
+    const bool single = dialog == "single";
+    a.expect_object({"dialog", "action", "raw", "pick", "picks"});
+    ans.dialog = single ? Answer::Dialog::Single : Answer::Dialog::Class;
+    if (a.has("pick") && a.has("picks")) a.at("picks").fail("give either pick or picks, not both");
+    if (a.has("pick")) {
+      ans.picks.push_back(pick_of(a.at("pick"), names, !single));
+    } else if (a.has("picks")) {
+      const Value p = a.at("picks");
+      for (size_t i = 0; i < p.size(); ++i) ans.picks.push_back(pick_of(p.at(i), names, !single));
+    }
+  }
+  if (a.has("raw") && a.has("action")) a.at("raw").fail("give either action or raw, not both");
+  if (a.has("raw")) ans.raw = a.at("raw").integer();
+  if (a.has("action")) ans.action = a.at("action").one_of({"ok", "back", "cancel"});
+  return ans;
+}
+
+Fault read_fault(const Value &f) {
+  f.expect_object({"op", "nth", "mode", "status"});
+  Fault fault;
+  const Value op = f.at("op");
+  fault.op = op.text();
+  if (fault.op != "*") {
+    if (!is_injectable(fault.op)) {
+      std::string list;
+      for (const auto &name : fault_operations()) list += (list.empty() ? "" : ", ") + name;
+      op.fail((is_host_op(fault.op) ? "host operation \"" + fault.op + "\" cannot be made to fail"
+                                    : "unknown host operation \"" + fault.op + "\"") +
+              " (one of: " + list + "; or * for all of them)");
+    }
+  }
+  if (f.has("nth")) {
+    fault.nth = f.at("nth").integer();
+    if (fault.nth < 1) f.at("nth").fail("must be 1 or more (the first call is 1)");
+  }
+  if (f.has("mode")) fault.persistent = f.at("mode").one_of({"transient", "persistent"}) == "persistent";
+  if (f.has("status")) {
+    fault.status = f.at("status").integer();
+    if (fault.status == 0) f.at("status").fail("must not be 0 (0 is success)");
+  }
+  return fault;
+}
+
+}  // namespace
+
+const std::vector<std::string> &fault_operations() {
+  static const std::vector<std::string> ops = [] {
+    std::vector<std::string> v;
+    for (const auto &op : host_ops())
+      if (is_injectable(op)) v.push_back(op);
+    return v;
+  }();
+  return ops;
+}
+
+Scenario parse(std::string_view json_text) {
+  const json doc = parse_json(json_text);
+  const Value root(doc, "");
+  root.expect_object({"description", "host", "part", "script", "faults"});
+  Scenario s;
+  Names names;
+  if (root.has("description")) s.description = root.at("description").text();
+  if (root.has("host")) {
+    const Value h = root.at("host");
+    read_host(h, s);
+  }
+  if (root.has("part")) read_part(root.at("part"), s, names);
+  if (root.has("script")) {
+    const Value a = root.at("script");
+    for (size_t i = 0; i < a.size(); ++i) s.script.push_back(read_answer(a.at(i), names, static_cast<int>(i)));
+  }
+  if (root.has("faults")) {
+    const Value a = root.at("faults");
+    for (size_t i = 0; i < a.size(); ++i) s.faults.push_back(read_fault(a.at(i)));
+  }
+  return s;
+}
+
+Scenario read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScenarioError("", "cannot open scenario file " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse(text.str());
+}
+
+}  // namespace sim::scenario
