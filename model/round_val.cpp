@@ -1,0 +1,39 @@
+/*
+** Decimal rounding of doubles by way of decimal text: every diameter,
+** coordinate and direction component is compared and printed only after
+** passing through here, so values that print alike compare equal.
+*/
+#include "model/round_val.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "model/decimal.h"
+
+/* Limits on guard that keep -(guard + 1) an ordinary int; beyond them the
+** nudge is 0 or inf all the same. */
+#define GUARD_LOWEST -400
+#define GUARD_HIGHEST 400
+
+static bool IsFinite(double d_x) {
+  uint64_t i_bit;
+  memcpy(&i_bit, &d_x, sizeof i_bit);
+  return ((i_bit >> 52) & 0x7FF) != 0x7FF;
+}
+
+/* Returns inf and nan unchanged, and x unchanged when places + 1 decimals
+** are more than the text buffer takes for x (places outside -1..19 for
+** some x). The nudge 10^-(guard+1) is the double nearest that power. */
+double RoundVal(double x, int guard, int places) {
+  if (!IsFinite(x)) return x;
+  if (guard < GUARD_LOWEST) guard = GUARD_LOWEST;
+  if (guard > GUARD_HIGHEST) guard = GUARD_HIGHEST;
+  double d_nud = DecimalPow10(-(guard + 1));
+  double d_y = x < 0 ? x - d_nud : x + d_nud;
+  double d_q = d_y / 10.0;
+  char c_txt[DECIMAL_BUFSIZE];
+  if (places < -1 || places >= DECIMAL_MAX_PLACES ||
+      DecimalFixed(d_q, places + 1, c_txt, DECIMAL_BUFSIZE) < 0)
+    return x;
+  return DecimalParse(c_txt) * 10.0;
+}
