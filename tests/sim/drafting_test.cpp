@@ -1,0 +1,94 @@
+// Creating lines and notes: each create answers a new tag; a note starts
+// with the part's preferences, and preferences set on it stay its own.
+#include <cstring>
+
+#include "host_fixture.h"
+
+namespace {
+
+tag_t note(const char *text, sim::Vec3 at) {
+  char lines[1][MAX_LINE_BUFSIZE];
+  std::snprintf(lines[0], sizeof lines[0], "%s", text);
+  tag_t t = 0;
+  EXPECT_EQ(UF_DRF_create_note(1, lines, at.data(), 0, &t), 0);
+  return t;
+}
+
+}  // namespace
+
+using Drafting = HostTest;
+
+TEST_F(Drafting, LinesGetNewTagsAndColours) {
+  UF_CURVE_line_t l = {{0, 0, 0}, {50, 0, 0}};
+  tag_t a = 0, b = 0;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &a), 0);
+  ASSERT_EQ(UF_CURVE_create_line(&l, &b), 0);
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(obj(a).type, UF_line_type);
+  EXPECT_EQ(obj(a).line.end_point[0], 50);
+  ASSERT_EQ(UF_OBJ_set_color(a, 7), 0);
+  EXPECT_EQ(obj(a).color, 7);
+  EXPECT_EQ(UF_OBJ_set_color(a, 0), sim::kBadArgument);
+  EXPECT_EQ(UF_OBJ_set_color(a, 217), sim::kBadArgument);
+  EXPECT_EQ(obj(a).color, 7);
+  UF_CURVE_line_t dot = {{1, 1, 1}, {1, 1, 1}};
+  tag_t c = 0;
+  EXPECT_EQ(UF_CURVE_create_line(&dot, &c), sim::kBadArgument) << "a line needs a length";
+  EXPECT_EQ(sim::made_objects().size(), 2u);
+}
+
+TEST_F(Drafting, NoteStartsWithThePartsPreferencesAndKeepsItsOwn) {
+  w().prefs.mpr[sim::kMprCharSize] = 2.75;  // the part's own choice
+  const sim::Prefs part = w().prefs;
+  tag_t n = note("\x94\xD4\x8D\x86", {1, 2, 3});  // CP932 text
+  EXPECT_EQ(obj(n).type, UF_drafting_entity_type);
+  EXPECT_EQ(obj(n).note.lines, std::vector<std::string>{"\x94\xD4\x8D\x86"});
+  EXPECT_EQ(obj(n).note.prefs, part);
+
+  int mpi[UF_DRF_MPI_SIZE];
+  double mpr[UF_DRF_MPR_SIZE];
+  char rad[UF_DRF_SYMBOL_BUFSIZE], dia[UF_DRF_SYMBOL_BUFSIZE];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, rad, dia), 0);
+  EXPECT_EQ(mpr[sim::kMprCharSize], 2.75);
+  EXPECT_STREQ(dia, part.diameter_symbol.c_str());
+  mpi[sim::kMpiAlignment] = 6;
+  mpi[sim::kMpiTextColor] = 3;
+  mpr[sim::kMprCharSize] = 5;
+  ASSERT_EQ(UF_DRF_set_object_preferences(n, mpi, mpr, rad, dia), 0);
+  EXPECT_EQ(obj(n).note.prefs.mpi[sim::kMpiAlignment], 6);
+  EXPECT_EQ(obj(n).note.prefs.mpr[sim::kMprCharSize], 5);
+  EXPECT_EQ(obj(n).note.prefs.mpi[10], part.mpi[10]);
+  EXPECT_EQ(w().prefs, part) << "the part's preferences never change";
+
+  tag_t next = note("x", {0, 0, 0});
+  EXPECT_EQ(obj(next).note.prefs, part) << "a new note starts from the part's again";
+
+  double o[3] = {9, 8, 7};
+  ASSERT_EQ(UF_DRF_set_origin(n, o), 0);
+  EXPECT_EQ(obj(n).note.origin, (sim::Vec3{9, 8, 7}));
+  EXPECT_EQ(obj(n).note.origin_sets, 1);
+}
+
+TEST_F(Drafting, NotesRefuseBadTextAndOtherObjects) {
+  char lines[1][MAX_LINE_BUFSIZE];
+  std::memset(lines[0], 'x', MAX_LINE_BUFSIZE);  // no terminating zero
+  double o[3] = {0, 0, 0};
+  tag_t t = 0;
+  EXPECT_EQ(UF_DRF_create_note(1, lines, o, 0, &t), sim::kBadArgument);
+  EXPECT_EQ(w().misuses, 1);
+  EXPECT_EQ(UF_DRF_create_note(0, lines, o, 0, &t), sim::kBadArgument);
+  EXPECT_TRUE(sim::made_objects().empty());
+  tag_t arc = sim::add_arc("A", sim::identity(), {0, 0, 0}, 1);
+  EXPECT_EQ(UF_DRF_set_origin(arc, o), sim::kWrongType);
+}
+
+TEST_F(Drafting, TraceRecordsEachCallWithItsArgumentsAndResult) {
+  tag_t n = note("hi", {1.5, -2, 0});
+  ASSERT_GE(w().trace.size(), 2u);
+  const sim::TraceEntry &e = w().trace.back();
+  EXPECT_EQ(e.op, "UF_DRF_create_note");
+  EXPECT_EQ(e.args, "1, \"hi\", (1.5, -2, 0), 0 -> tag " + std::to_string(n));
+  EXPECT_EQ(e.result, 0);
+  EXPECT_EQ(w().trace.front().op, "UF_initialize");
+}
