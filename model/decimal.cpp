@@ -89,8 +89,11 @@ static void DecMulSmall(dec_big_t *a, uint32_t i_mul) {
   }
 }
 
-/* Writes every digit of a, no leading zeros (a > 0); returns the count. */
-static int DecAllDigits(const dec_big_t *a, char *c_out) {
+/* The leading digits of a (a > 0): at least 18 of them, or all there are,
+** into c_out (room for 27); *b_sti tells whether any digit after those
+** written is nonzero. Returns the count of digits written; *i_tot gets the
+** count of all the digits of a. */
+static int DecLeadDigits(const dec_big_t *a, char *c_out, bool *b_sti, int *i_tot) {
   int i_cnt = 0;
   uint32_t i_top = a->lim[a->len - 1];
   char c_tmp[10];
@@ -100,7 +103,9 @@ static int DecAllDigits(const dec_big_t *a, char *c_out) {
     i_top /= 10;
   }
   while (i_tmp > 0) c_out[i_cnt++] = c_tmp[--i_tmp];
-  for (int i = a->len - 2; i >= 0; i--) {
+  *i_tot = i_cnt + 9 * (a->len - 1);
+  int i = a->len - 2;
+  for (; i >= 0 && i_cnt < 18; i--) {
     uint32_t i_lim = a->lim[i];
     for (int k = 8; k >= 0; k--) {
       c_out[i_cnt + k] = (char)('0' + i_lim % 10);
@@ -108,6 +113,8 @@ static int DecAllDigits(const dec_big_t *a, char *c_out) {
     }
     i_cnt += 9;
   }
+  *b_sti = false;
+  for (; i >= 0 && !*b_sti; i--) *b_sti = a->lim[i] != 0;
   return i_cnt;
 }
 
@@ -148,15 +155,16 @@ int DecimalDigits(double x, char *c_dig, int *i_exp) {
     if (i_rem > 0) DecMulSmall(&big, pow5_small[i_rem]);
   }
 
-  char c_all[DEC_LIMBS * 9];
-  int i_cnt = DecAllDigits(&big, c_all);
-  int i_pow = i_cnt - 1 + (i_e2 < 0 ? i_e2 : 0);
-  if (i_cnt <= 17) {
+  char c_all[27];
+  bool b_sti;
+  int i_tot;
+  int i_cnt = DecLeadDigits(&big, c_all, &b_sti, &i_tot);
+  int i_pow = i_tot - 1 + (i_e2 < 0 ? i_e2 : 0);
+  if (i_cnt <= 17) { /* then there is nothing after them */
     memcpy(c_dig, c_all, (size_t)i_cnt);
     memset(c_dig + i_cnt, '0', (size_t)(17 - i_cnt));
   } else {
     memcpy(c_dig, c_all, 17);
-    bool b_sti = false;
     for (int i = 18; i < i_cnt && !b_sti; i++) b_sti = c_all[i] != '0';
     char c_cut = c_all[17];
     bool b_odd = ((c_dig[16] - '0') & 1) != 0;
@@ -286,13 +294,7 @@ static void BinMul64(const bin_big_t *a, uint64_t i_mul, bin_big_t *out) {
 
 static int BinBits(const bin_big_t *a) {
   if (a->len == 0) return 0;
-  uint32_t i_top = a->lim[a->len - 1];
-  int i_bit = 0;
-  while (i_top != 0) {
-    i_bit++;
-    i_top >>= 1;
-  }
-  return (a->len - 1) * 32 + i_bit;
+  return a->len * 32 - __builtin_clz(a->lim[a->len - 1]); /* top limb nonzero */
 }
 
 /* Sign of (a << i_shf) - b, where both have the same bit length. */
