@@ -204,6 +204,8 @@ struct Allocation {
   size_t count;    // number of elements
 };
 
+constexpr size_t kNoEntry = static_cast<size_t>(-1);
+
 struct World {
   // The part.
   bool has_part = true;              // false: UF_PART_ask_display_part answers 0
@@ -232,8 +234,13 @@ struct World {
   std::vector<Fault> faults;
   std::map<std::string, int> call_counts;  // calls by op (session checked)
   int status_calls = 0;                    // injectable calls, all ops
+  bool tracing = true;                     // false: no trace entries (long
+                                           // benchmark runs); the counts, the
+                                           // faults and the events go on
   std::vector<TraceEntry> trace;
   std::vector<size_t> open_calls;          // trace indices of calls under way
+                                           // (kNoEntry when not tracing)
+  std::vector<std::string> open_ops;       // their operations' names
   std::vector<Event> events;
   std::vector<std::string> syslog;         // pieces as written
   std::vector<std::string> listing;        // pieces as written

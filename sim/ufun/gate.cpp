@@ -79,7 +79,8 @@ const OpInfo *find_op(const std::string &op) {
 
 TraceEntry *open_entry() {
   World &w = world();
-  return w.open_calls.empty() ? nullptr : &w.trace[w.open_calls.back()];
+  if (w.open_calls.empty() || w.open_calls.back() == kNoEntry) return nullptr;
+  return &w.trace[w.open_calls.back()];
 }
 
 }  // namespace
@@ -99,12 +100,17 @@ std::vector<std::string> host_ops() {
 
 std::optional<int> enter(const char *op, std::string args) {
   World &w = world();
-  TraceEntry entry;
-  entry.op = op;
-  entry.args = std::move(args);
-  entry.depth = w.in_callback ? 1 : 0;
-  w.trace.push_back(std::move(entry));
-  w.open_calls.push_back(w.trace.size() - 1);
+  if (w.tracing) {
+    TraceEntry entry;
+    entry.op = op;
+    entry.args = std::move(args);
+    entry.depth = w.in_callback ? 1 : 0;
+    w.trace.push_back(std::move(entry));
+    w.open_calls.push_back(w.trace.size() - 1);
+  } else {
+    w.open_calls.push_back(kNoEntry);
+  }
+  w.open_ops.push_back(op);
 
   const OpInfo *info = find_op(op);
   if (!info) {
@@ -130,7 +136,7 @@ std::optional<int> enter(const char *op, std::string args) {
     else
       continue;
     if (n == f.nth || (f.persistent && n > f.nth)) {
-      w.trace[w.open_calls.back()].injected = true;
+      if (TraceEntry *e = open_entry()) e->injected = true;
       leave(f.status);
       return f.status;
     }
@@ -141,8 +147,9 @@ std::optional<int> enter(const char *op, std::string args) {
 void leave(int result) {
   World &w = world();
   if (w.open_calls.empty()) return;
-  w.trace[w.open_calls.back()].result = result;
+  if (TraceEntry *e = open_entry()) e->result = result;
   w.open_calls.pop_back();
+  w.open_ops.pop_back();
 }
 
 void trace_out(const std::string &text) {
@@ -159,8 +166,8 @@ int internal_error(const char *what) {
 }
 
 std::string current_op() {
-  TraceEntry *e = open_entry();
-  return e ? e->op : std::string();
+  const World &w = world();
+  return w.open_ops.empty() ? std::string() : w.open_ops.back();
 }
 
 void event(Event::What what, const std::string &op, const std::string &text,

@@ -110,3 +110,20 @@ TEST_F(Faults, ViewQueriesAndDialogsCanBeFailed) {
   EXPECT_EQ(w().script.size(), 1u) << "a failed dialog call shows nothing";
   EXPECT_TRUE(events(sim::Event::What::DialogShown).empty());
 }
+
+TEST_F(Faults, WithoutTracingCountsFaultsAndMisuseStillWork) {
+  w().tracing = false;
+  w().faults.push_back({"UF_OBJ_set_color", 2, false, 6});
+  tag_t arc = sim::add_arc("A", sim::identity(), {0, 0, 0}, 1);
+  EXPECT_EQ(UF_OBJ_set_color(arc, 2), 0);
+  EXPECT_EQ(UF_OBJ_set_color(arc, 3), 6);
+  EXPECT_EQ(UF_OBJ_set_color(0, 3), sim::kBadTag);
+  EXPECT_EQ(obj(arc).color, 2);
+  EXPECT_EQ(w().call_counts["UF_OBJ_set_color"], 3);
+  size_t traced = w().trace.size();
+  EXPECT_EQ(traced, 1u) << "only UF_initialize, before tracing was turned off";
+  auto misuse = events(sim::Event::What::Misuse);
+  ASSERT_EQ(misuse.size(), 1u);
+  EXPECT_EQ(misuse[0].op, "UF_OBJ_set_color");
+  EXPECT_TRUE(w().open_calls.empty());
+}
