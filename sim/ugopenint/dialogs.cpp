@@ -70,23 +70,26 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
     std::string summary = "cancel";
     if (a) {
       // Check every edit before applying any.
+      bool bad = false;
       for (const auto &e : a->edits) {
         int k = e.first;
         if (k < 0 || k >= count) {
-          a.reset();
           scenario_error("menu edit of item " + std::to_string(k) + ", but the menu has " +
                              std::to_string(count) + " items: the dialog is cancelled",
                          0);
+          bad = true;
           break;
         }
-        if (types[k] == 0 && (e.second != std::floor(e.second) || std::fabs(e.second) > 2147483647.0)) {
-          a.reset();
+        if (types[k] == 0 &&
+            (e.second != std::floor(e.second) || std::fabs(e.second) > 2147483647.0)) {
           scenario_error("menu item " + std::to_string(k) + " takes an integer, not " +
                              format_number(e.second) + ": the dialog is cancelled",
                          0);
+          bad = true;
           break;
         }
       }
+      if (bad) a.reset();
     }
     if (a) {
       // The user types the values in, then presses a button: the edits are
