@@ -335,8 +335,10 @@ Answer read_answer(const Value &a, const Names &names, int index) {
     }
   } else {
     const bool single = dialog == "single";
-    a.expect_object({"dialog", "action", "raw", "pick", "picks"});
+    if (single) a.expect_object({"dialog", "action", "raw", "pick", "picks", "cursor"});
+    else a.expect_object({"dialog", "action", "raw", "picks"});
     ans.dialog = single ? Answer::Dialog::Single : Answer::Dialog::Class;
+    if (a.has("cursor")) ans.point = a.at("cursor").vec3();
     if (a.has("pick") && a.has("picks")) a.at("picks").fail("give either pick or picks, not both");
     if (a.has("pick")) {
       ans.picks.push_back(pick_of(a.at("pick"), names, !single));

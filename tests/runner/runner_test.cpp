@@ -1,0 +1,209 @@
+// quorne-sim on modules of the tests' own: loaded by file name, entry points
+// found by name, run, asked about unloading and unloaded (or kept), and
+// what they did printed in the transcript and the JSON part.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "run_scenario.h"
+
+namespace fs = std::filesystem;
+using quorne_test::RunOptions;
+using quorne_test::RunResult;
+
+namespace {
+
+const char kPointScenario[] = R"({
+  "description": "one point, one note",
+  "script": [ { "dialog": "point", "point": [4, 5.25, -6] } ]
+})";
+
+RunResult run_module(const std::string &module, const std::string &scenario = kPointScenario,
+                     bool want_json = true) {
+  RunOptions o;
+  o.module = module;
+  o.want_json = want_json;
+  return quorne_test::run_scenario_text(scenario, o);
+}
+
+size_t find_or_fail(const std::string &hay, const std::string &needle) {
+  const size_t at = hay.find(needle);
+  EXPECT_NE(at, std::string::npos) << "missing: " << needle << "\nin:\n" << hay;
+  return at;
+}
+
+TEST(Runner, RunsTheModuleAndPrintsWhatItDid) {
+  const RunResult r = run_module(TEST_MODULE_unload);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "");
+  // The dialog's cue and the note's text come back from code page 932.
+  const size_t dialog = find_or_fail(r.out, "dialog uc1616: \"テスト　点を指定\"");
+  const size_t answer = find_or_fail(r.out, "answered ok (4, 5.25, -6)");
+  EXPECT_LT(dialog, answer);
+  find_or_fail(r.out, "description: one point, one note\n");
+  find_or_fail(r.out, "== objects left by the command (1)\n");
+  find_or_fail(r.out, "note, colour 1: \"点\" at (4, 5.25, -6), orientation 0");
+  find_or_fail(r.out, "== undo marks (1)\n  mark 1 \"テスト\" visible\n");
+  find_or_fail(r.out, "== host arrays not released: none\n");
+  find_or_fail(r.out, "== misuse: none\n");
+
+  ASSERT_TRUE(r.part.is_object());
+  const auto notes = quorne_test::made_objects(r.part, "note");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0]["lines"], nlohmann::json::array({"点"}));
+  EXPECT_EQ(notes[0]["origin"], nlohmann::json::array({4.0, 5.25, -6.0}));
+  EXPECT_EQ(r.part["marks"].size(), 1u);
+  EXPECT_EQ(r.part["marks"][0]["name"], "テスト");
+  EXPECT_EQ(r.part["misuses"], 0);
+  EXPECT_TRUE(r.part["leaks"].empty());
+  // The trace holds the module's calls in order.
+  std::vector<std::string> ops;
+  for (const auto &t : r.part["trace"]) ops.push_back(t["op"]);
+  const std::vector<std::string> expected = {"UF_initialize", "UF_UNDO_set_mark", "uc1616",
+                                             "UF_DRF_create_note", "UF_terminate"};
+  EXPECT_EQ(ops, expected);
+}
+
+TEST(Runner, UnloadsTheModuleWhenItAnswersOne) {
+  const RunResult r = run_module(TEST_MODULE_unload);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  find_or_fail(r.out, "ufusr_ask_unload answered 1: module unloaded\n");
+  // The module's static objects die at the unload, before the transcript.
+  const size_t marker = find_or_fail(r.out, "[test module unloaded]");
+  EXPECT_LT(marker, r.out.find("scenario: "));
+  EXPECT_EQ(r.part["module"]["unloaded"], true);
+  EXPECT_EQ(r.part["module"]["unload_answer"], 1);
+}
+
+TEST(Runner, KeepsTheModuleWhenItAsksToStay) {
+  const RunResult r = run_module(TEST_MODULE_keep);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  find_or_fail(r.out, "ufusr_ask_unload answered 2: module kept loaded\n");
+  // Kept until the process ends: the marker comes after the transcript.
+  const size_t marker = find_or_fail(r.out, "[test module unloaded]");
+  EXPECT_GT(marker, r.out.find("== script answers left unused"));
+  EXPECT_EQ(r.part["module"]["unloaded"], false);
+}
+
+TEST(Runner, FindsTheModuleBesideItselfByDefault) {
+  // A copy of the runner in a folder of its own, with a test module there
+  // under the library's file name.
+  const fs::path dir = quorne_test::temp_dir();
+  const fs::path runner = dir / "quorne-sim";
+  fs::copy_file(quorne_test::runner_path(), runner);
+  fs::copy_file(TEST_MODULE_unload, dir / "quorne.so");
+  const fs::path scenario = dir / "point.json";
+  std::ofstream(scenario) << kPointScenario;
+  const RunResult r = quorne_test::run_command(quorne_test::shell_quote(runner.string()) + " " +
+                                               quorne_test::shell_quote(scenario.string()));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  find_or_fail(r.out, "module: quorne.so\n");
+  find_or_fail(r.out, "\"点\" at (4, 5.25, -6)");
+  fs::remove_all(dir);
+}
+
+TEST(Runner, ModuleProblemsExitWithThree) {
+  struct Case {
+    std::string module;
+    std::string message;
+    std::string out;  // a module that loads but lacks an entry is released again
+  };
+  const fs::path dir = quorne_test::temp_dir();
+  const fs::path not_a_module = dir / "junk.so";
+  std::ofstream(not_a_module) << "this is not a shared object";
+  const Case cases[] = {
+      {(dir / "absent.so").string(), "no module file", ""},
+      {not_a_module.string(), "dlopen failed", ""},
+      {TEST_MODULE_no_unload_export, "the module exports no ufusr_ask_unload",
+       "[test module unloaded]\n"},
+  };
+  for (const Case &c : cases) {
+    const RunResult r = run_module(c.module);
+    EXPECT_EQ(r.exit_code, 3) << c.module << "\n" << r.out << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(r.part.is_null()) << "no JSON part without a run";
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Runner, MisuseAndLeaksExitWithFour) {
+  const RunResult misuse = run_module(TEST_MODULE_misuse);
+  EXPECT_EQ(misuse.exit_code, 4) << misuse.out;
+  find_or_fail(misuse.out, "MISUSE in UF_free");
+  find_or_fail(misuse.out, "== misuse: 1\n");
+  EXPECT_EQ(misuse.part["misuses"], 1);
+
+  const std::string with_arc = R"({
+    "part": { "arcs": [ { "name": "C1", "radius": 2 } ] },
+    "script": [ { "dialog": "point" }, { "dialog": "class", "picks": ["C1"] } ]
+  })";
+  const RunResult leak = run_module(TEST_MODULE_leak, with_arc);
+  EXPECT_EQ(leak.exit_code, 4) << leak.out;
+  find_or_fail(leak.out, "  picked \"C1\"");
+  find_or_fail(leak.out, "== host arrays not released (1)\n  from UF_UI_select_with_class_dialog, 1 elements\n");
+  ASSERT_EQ(leak.part["leaks"].size(), 1u);
+  EXPECT_EQ(leak.part["leaks"][0]["op"], "UF_UI_select_with_class_dialog");
+  EXPECT_EQ(leak.part["misuses"], 0);
+}
+
+TEST(Runner, ScriptThatRunsOutCancelsTheDialog) {
+  const RunResult r = run_module(TEST_MODULE_unload, "{}");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  find_or_fail(r.out, "script ran out");
+  find_or_fail(r.out, "== objects left by the command (0)\n");
+}
+
+TEST(Runner, OutDirRunsSeveralScenariosInOneProcess) {
+  const fs::path dir = quorne_test::temp_dir();
+  const fs::path a = dir / "first.json", b = dir / "second.json", bad = dir / "broken.json";
+  std::ofstream(a) << kPointScenario;
+  std::ofstream(b) << "{}";
+  std::ofstream(bad) << R"({"part": {"arcs": [{"name": "X"}]}})";
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  using quorne_test::shell_quote;
+  const RunResult r = quorne_test::run_command(
+      shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(TEST_MODULE_unload) +
+      " --out-dir " + shell_quote(out.string()) + " " + shell_quote(a.string()) + " " +
+      shell_quote(bad.string()) + " " + shell_quote(b.string()));
+  EXPECT_EQ(r.exit_code, 2) << "the worst of the runs";
+  // The module is loaded afresh for each run that gets as far as loading
+  // it, and unloaded after it.
+  EXPECT_EQ(r.out,
+            "[test module unloaded]\nfirst.json: exit 0\nbroken.json: exit 2\n"
+            "[test module unloaded]\nsecond.json: exit 0\n");
+
+  // Each transcript equals the one a run of its own prints.
+  const RunResult single = run_module(TEST_MODULE_unload, kPointScenario, false);
+  std::string alone = single.out;
+  alone.erase(alone.find("[test module unloaded]\n"), 23);
+  auto slurp = [](const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string first = slurp(out / "first.txt");
+  // The single run read its scenario from a file of another name.
+  first.replace(first.find("first.json"), 10, "scenario.json");
+  EXPECT_EQ(first, alone);
+  EXPECT_NE(slurp(out / "second.txt").find("script ran out"), std::string::npos);
+  EXPECT_NE(slurp(out / "broken.txt").find("part.arcs[0].radius: missing"), std::string::npos);
+  const auto part = nlohmann::json::parse(slurp(out / "first.json"));
+  EXPECT_EQ(quorne_test::note_texts(part), std::vector<std::string>{"点"});
+  EXPECT_FALSE(fs::exists(out / "broken.json"));
+  fs::remove_all(dir);
+}
+
+TEST(Runner, UsageErrorsExitWithTwo) {
+  using quorne_test::shell_quote;
+  const std::string runner = shell_quote(quorne_test::runner_path());
+  for (const std::string args : {"", "--bogus x.json", "a.json b.json", "--json", "--out-dir d --json j a.json"}) {
+    const RunResult r = quorne_test::run_command(runner + " " + args);
+    EXPECT_EQ(r.exit_code, 2) << args;
+    EXPECT_NE(r.err.find("usage: quorne-sim"), std::string::npos) << args << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Subprocess plumbing for the end-to-end tests: the shell redirects the
+// runner's two outputs into temporary files, which are read back.
+#include "run_scenario.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#else
+#include <process.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace quorne_test {
+namespace {
+
+std::string read_file(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path &p, const std::string &text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+int process_id() {
+#if defined(_WIN32)
+  return _getpid();
+#else
+  return static_cast<int>(getpid());
+#endif
+}
+
+}  // namespace
+
+std::string runner_path() { return QUORNE_SIM_PATH; }
+std::string library_module_path() { return QUORNE_MODULE_PATH; }
+std::string bin_dir() { return fs::path(QUORNE_SIM_PATH).parent_path().string(); }
+std::string source_dir() { return QUORNE_SOURCE_DIR; }
+
+std::string shell_quote(const std::string &s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+std::string temp_dir() {
+  static std::atomic<int> counter{0};
+  for (;;) {
+    fs::path p = fs::temp_directory_path() /
+                 ("quorne-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) return p.string();
+    if (ec) throw std::runtime_error("cannot make a temporary folder: " + ec.message());
+  }
+}
+
+RunResult run_command(const std::string &command_line) {
+  const fs::path dir = temp_dir();
+  const fs::path out = dir / "stdout", err = dir / "stderr";
+  const std::string cmd =
+      command_line + " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
+  const int status = std::system(cmd.c_str());
+  RunResult r;
+#if defined(_WIN32)
+  r.exit_code = status;
+#else
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  r.out = read_file(out);
+  r.err = read_file(err);
+  fs::remove_all(dir);
+  return r;
+}
+
+RunResult run_scenario_file(const std::string &path, const RunOptions &options) {
+  const fs::path dir = temp_dir();
+  const fs::path json_out = dir / "part.json";
+  std::string cmd = shell_quote(runner_path());
+  cmd += " --module " + shell_quote(options.module.empty() ? library_module_path() : options.module);
+  if (options.want_json) cmd += " --json " + shell_quote(json_out.string());
+  for (const auto &a : options.args) cmd += " " + shell_quote(a);
+  cmd += " " + shell_quote(path);
+  RunResult r = run_command(cmd);
+  if (options.want_json && fs::exists(json_out)) r.part = nlohmann::json::parse(read_file(json_out));
+  fs::remove_all(dir);
+  return r;
+}
+
+RunResult run_scenario_text(const std::string &text, const RunOptions &options) {
+  const fs::path dir = temp_dir();
+  const fs::path file = dir / "scenario.json";
+  write_file(file, text);
+  RunResult r = run_scenario_file(file.string(), options);
+  fs::remove_all(dir);
+  return r;
+}
+
+RunResult run_scenario_json(const nlohmann::json &scenario, const RunOptions &options) {
+  return run_scenario_text(scenario.dump(2), options);
+}
+
+std::vector<nlohmann::json> made_objects(const nlohmann::json &part, const std::string &kind) {
+  std::vector<nlohmann::json> out;
+  if (!part.contains("objects")) return out;
+  for (const auto &o : part["objects"])
+    if (o.value("made", false) && (kind.empty() || o.value("kind", "") == kind)) out.push_back(o);
+  return out;
+}
+
+std::vector<std::string> note_texts(const nlohmann::json &part) {
+  std::vector<std::string> out;
+  for (const auto &n : made_objects(part, "note"))
+    out.push_back(n["lines"].empty() ? std::string() : n["lines"][0].get<std::string>());
+  return out;
+}
+
+std::vector<nlohmann::json> events_of(const nlohmann::json &part, const std::string &what) {
+  std::vector<nlohmann::json> out;
+  if (!part.contains("events")) return out;
+  for (const auto &e : part["events"])
+    if (e.value("what", "") == what) out.push_back(e);
+  return out;
+}
+
+}  // namespace quorne_test
