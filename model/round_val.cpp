@@ -21,10 +21,20 @@ static bool IsFinite(double d_x) {
   return ((i_bit >> 52) & 0x7FF) != 0x7FF;
 }
 
+/* The nudge, the division and the product must each be one IEEE double
+** operation. A 32-bit x86 build left to the x87 unit keeps them in extended
+** precision and rounds twice (-11.6505 at 3 places would give -11.65), so
+** there this one function does its arithmetic in SSE2 whatever the flags. */
+#if defined(__GNUC__) && !defined(__clang__) && defined(__i386__) && !defined(__SSE2_MATH__)
+#define ROUND_VAL_DOUBLE_MATH __attribute__((target("sse2,fpmath=sse")))
+#else
+#define ROUND_VAL_DOUBLE_MATH
+#endif
+
 /* Returns inf and nan unchanged, and x unchanged when places + 1 decimals
 ** are more than the text buffer takes for x (places outside -1..19 for
 ** some x). The nudge 10^-(guard+1) is the double nearest that power. */
-double RoundVal(double x, int guard, int places) {
+ROUND_VAL_DOUBLE_MATH double RoundVal(double x, int guard, int places) {
   if (!IsFinite(x)) return x;
   if (guard < GUARD_LOWEST) guard = GUARD_LOWEST;
   if (guard > GUARD_HIGHEST) guard = GUARD_HIGHEST;
