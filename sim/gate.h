@@ -26,11 +26,14 @@ SIM_API void trace_out(const std::string &text);  // appends outputs to it
 SIM_API int internal_error(const char *what);
 
 // Runs one host operation: choke point, then body() when the call may go
-// on; no exception leaves it. Answers the body's result, or the early one.
-template <class Body>
-int guarded(const char *op, std::string args, Body &&body) {
+// on; no exception leaves it, not even from args(), which makes the call's
+// key arguments as text. Answers the body's result, or the early one.
+inline std::string no_args() { return std::string(); }
+
+template <class Args, class Body>
+int guarded(const char *op, Args &&args, Body &&body) {
   try {
-    if (std::optional<int> early = enter(op, std::move(args))) return *early;
+    if (std::optional<int> early = enter(op, args())) return *early;
     int result = body();
     leave(result);
     return result;

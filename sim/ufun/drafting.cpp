@@ -26,9 +26,11 @@ void copy_symbol(char *out, const std::string &s) {
 }  // namespace
 
 extern "C" SIM_HOST int UF_CURVE_create_line(UF_CURVE_line_p_t line_data, tag_p_t line) {
-  std::string args = line_data ? vec_arg(line_data->start_point, 3) + " .. " +
-                                     vec_arg(line_data->end_point, 3)
-                               : "NULL";
+  auto args = [&] {
+    return line_data
+               ? vec_arg(line_data->start_point, 3) + " .. " + vec_arg(line_data->end_point, 3)
+               : std::string("NULL");
+  };
   return guarded("UF_CURVE_create_line", args, [&]() -> int {
     if (!line_data || !line) return kBadArgument;
     const double *a = line_data->start_point, *b = line_data->end_point;
@@ -46,7 +48,7 @@ extern "C" SIM_HOST int UF_DRF_ask_preferences(int mpi[UF_DRF_MPI_SIZE],
                                                double mpr[UF_DRF_MPR_SIZE],
                                                char radius_value[UF_DRF_SYMBOL_BUFSIZE],
                                                char diameter_value[UF_DRF_SYMBOL_BUFSIZE]) {
-  return guarded("UF_DRF_ask_preferences", "", [&]() -> int {
+  return guarded("UF_DRF_ask_preferences", no_args, [&]() -> int {
     if (!mpi || !mpr || !radius_value || !diameter_value) return kBadArgument;
     const Prefs &p = world().prefs;
     std::memcpy(mpi, p.mpi.data(), sizeof(int) * UF_DRF_MPI_SIZE);
@@ -57,14 +59,14 @@ extern "C" SIM_HOST int UF_DRF_ask_preferences(int mpi[UF_DRF_MPI_SIZE],
   });
 }
 
-extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text,
-                                           char text_string[][MAX_LINE_BUFSIZE],
-                                           double origin_3d[3], int orientation,
-                                           tag_p_t note_tag) {
-  std::string args = std::to_string(num_lines_text);
-  if (text_string && num_lines_text > 0 && bounded_len(text_string[0], MAX_LINE_BUFSIZE) >= 0)
-    args += ", " + text_arg(text_string[0]) + (num_lines_text > 1 ? " ..." : "");
-  args += ", " + vec_arg(origin_3d, 3) + ", " + std::to_string(orientation);
+extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[][MAX_LINE_BUFSIZE],
+                                           double origin_3d[3], int orientation, tag_p_t note_tag) {
+  auto args = [&] {
+    std::string a = std::to_string(num_lines_text);
+    if (text_string && num_lines_text > 0 && bounded_len(text_string[0], MAX_LINE_BUFSIZE) >= 0)
+      a += ", " + text_arg(text_string[0]) + (num_lines_text > 1 ? " ..." : "");
+    return a + ", " + vec_arg(origin_3d, 3) + ", " + std::to_string(orientation);
+  };
   return guarded("UF_DRF_create_note", args, [&]() -> int {
     if (num_lines_text < 1 || !text_string || !origin_3d || !note_tag) return kBadArgument;
     std::vector<std::string> lines;
@@ -89,15 +91,19 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text,
   });
 }
 
-extern "C" SIM_HOST int UF_DRF_set_object_preferences(
-    tag_t drf_object, int mpi[UF_DRF_MPI_SIZE], double mpr[UF_DRF_MPR_SIZE],
-    char radius_value[UF_DRF_SYMBOL_BUFSIZE], char diameter_value[UF_DRF_SYMBOL_BUFSIZE]) {
-  std::string args = tag_arg(drf_object);
-  if (mpi && mpr)
-    args += ", align " + std::to_string(mpi[kMpiAlignment]) + ", colour " +
-            std::to_string(mpi[kMpiTextColor]) + ", size " +
-            format_number(mpr[kMprCharSize]) + ", aspect " + format_number(mpr[kMprAspect]) +
-            ", spacing " + format_number(mpr[kMprSpacing]);
+extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[UF_DRF_MPI_SIZE],
+                                                      double mpr[UF_DRF_MPR_SIZE],
+                                                      char radius_value[UF_DRF_SYMBOL_BUFSIZE],
+                                                      char diameter_value[UF_DRF_SYMBOL_BUFSIZE]) {
+  auto args = [&] {
+    std::string a = tag_arg(drf_object);
+    if (mpi && mpr)
+      a += ", align " + std::to_string(mpi[kMpiAlignment]) + ", colour " +
+           std::to_string(mpi[kMpiTextColor]) + ", size " + format_number(mpr[kMprCharSize]) +
+           ", aspect " + format_number(mpr[kMprAspect]) + ", spacing " +
+           format_number(mpr[kMprSpacing]);
+    return a;
+  };
   return guarded("UF_DRF_set_object_preferences", args, [&]() -> int {
     Object *o = lookup(drf_object);
     if (!o) return kBadTag;
@@ -118,15 +124,17 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(
 }
 
 extern "C" SIM_HOST int UF_DRF_set_origin(tag_t drf_object, double origin_3d[3]) {
-  return guarded("UF_DRF_set_origin", tag_arg(drf_object) + ", " + vec_arg(origin_3d, 3),
-                 [&]() -> int {
-                   Object *o = lookup(drf_object);
-                   if (!o) return kBadTag;
-                   if (o->kind != Kind::Note) return kWrongType;
-                   if (!origin_3d) return kBadArgument;
-                   Object &n = change(drf_object);
-                   n.note.origin = {origin_3d[0], origin_3d[1], origin_3d[2]};
-                   ++n.note.origin_sets;
-                   return 0;
-                 });
+  return guarded(
+      "UF_DRF_set_origin",
+      [&] { return std::string(tag_arg(drf_object) + ", " + vec_arg(origin_3d, 3)); },
+      [&]() -> int {
+        Object *o = lookup(drf_object);
+        if (!o) return kBadTag;
+        if (o->kind != Kind::Note) return kWrongType;
+        if (!origin_3d) return kBadArgument;
+        Object &n = change(drf_object);
+        n.note.origin = {origin_3d[0], origin_3d[1], origin_3d[2]};
+        ++n.note.origin_sets;
+        return 0;
+      });
 }

@@ -2,12 +2,13 @@
 // first. In this order it checks the session, counts the call, consults the
 // fault plan and opens the call's trace entry. The table below is the one
 // place that says which operations need a session and which can be failed.
+#include "sim/gate.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "sim/gate.h"
 #include "sim/host_api.h"
 
 namespace sim {

@@ -25,42 +25,46 @@ int need(tag_t tag, Kind kind, Object *&out) {
 }  // namespace
 
 extern "C" SIM_HOST int UF_CURVE_ask_arc_data(tag_t arc, UF_CURVE_arc_p_t arc_data) {
-  return guarded("UF_CURVE_ask_arc_data", tag_arg(arc), [&]() -> int {
-    Object *o;
-    if (int s = need(arc, Kind::Arc, o)) return s;
-    if (!arc_data) return kBadArgument;
-    *arc_data = o->arc;
-    trace_out("matrix " + tag_arg(o->arc.matrix_tag) + ", angles " +
-              format_number(o->arc.start_angle) + " .. " + format_number(o->arc.end_angle) +
-              ", centre " + vec_arg(o->arc.arc_center, 3) + ", radius " +
-              format_number(o->arc.radius));
-    return 0;
-  });
+  return guarded(
+      "UF_CURVE_ask_arc_data", [&] { return std::string(tag_arg(arc)); },
+      [&]() -> int {
+        Object *o;
+        if (int s = need(arc, Kind::Arc, o)) return s;
+        if (!arc_data) return kBadArgument;
+        *arc_data = o->arc;
+        trace_out("matrix " + tag_arg(o->arc.matrix_tag) + ", angles " +
+                  format_number(o->arc.start_angle) + " .. " + format_number(o->arc.end_angle) +
+                  ", centre " + vec_arg(o->arc.arc_center, 3) + ", radius " +
+                  format_number(o->arc.radius));
+        return 0;
+      });
 }
 
-extern "C" SIM_HOST int UF_MODL_ask_face_data(tag_t face, int *type, double point[3],
-                                              double dir[3], double box[6], double *radius,
-                                              double *rad_data, int *norm_dir) {
-  return guarded("UF_MODL_ask_face_data", tag_arg(face), [&]() -> int {
-    Object *o;
-    if (int s = need(face, Kind::Face, o)) return s;
-    if (!type || !point || !dir || !box || !radius || !rad_data || !norm_dir)
-      return kBadArgument;
-    const FaceData &f = o->face;
-    *type = f.type;
-    for (int k = 0; k < 3; ++k) point[k] = f.point[k], dir[k] = f.dir[k];
-    for (int k = 0; k < 6; ++k) box[k] = f.box[k];
-    *radius = f.radius;
-    *rad_data = f.rad_data;
-    *norm_dir = f.norm_dir;
-    trace_out("point " + vec_arg(point, 3) + ", dir " + vec_arg(dir, 3) + ", radius " +
-              format_number(f.radius));
-    return 0;
-  });
+extern "C" SIM_HOST int UF_MODL_ask_face_data(tag_t face, int *type, double point[3], double dir[3],
+                                              double box[6], double *radius, double *rad_data,
+                                              int *norm_dir) {
+  return guarded(
+      "UF_MODL_ask_face_data", [&] { return std::string(tag_arg(face)); },
+      [&]() -> int {
+        Object *o;
+        if (int s = need(face, Kind::Face, o)) return s;
+        if (!type || !point || !dir || !box || !radius || !rad_data || !norm_dir)
+          return kBadArgument;
+        const FaceData &f = o->face;
+        *type = f.type;
+        for (int k = 0; k < 3; ++k) point[k] = f.point[k], dir[k] = f.dir[k];
+        for (int k = 0; k < 6; ++k) box[k] = f.box[k];
+        *radius = f.radius;
+        *rad_data = f.rad_data;
+        *norm_dir = f.norm_dir;
+        trace_out("point " + vec_arg(point, 3) + ", dir " + vec_arg(dir, 3) + ", radius " +
+                  format_number(f.radius));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_CSYS_ask_wcs(tag_p_t wcs) {
-  return guarded("UF_CSYS_ask_wcs", "", [&]() -> int {
+  return guarded("UF_CSYS_ask_wcs", no_args, [&]() -> int {
     if (!wcs) return kBadArgument;
     *wcs = world().wcs;
     trace_out(tag_arg(*wcs));
@@ -69,68 +73,76 @@ extern "C" SIM_HOST int UF_CSYS_ask_wcs(tag_p_t wcs) {
 }
 
 extern "C" SIM_HOST int UF_CSYS_ask_matrix_of_object(tag_t object, tag_p_t matrix_id) {
-  return guarded("UF_CSYS_ask_matrix_of_object", tag_arg(object), [&]() -> int {
-    Object *o = lookup(object);
-    if (!o) return kBadTag;
-    if (!matrix_id) return kBadArgument;
-    if (o->kind != Kind::Csys && o->kind != Kind::Arc) return kWrongType;
-    *matrix_id = o->matrix_tag;
-    trace_out(tag_arg(*matrix_id));
-    return 0;
-  });
+  return guarded(
+      "UF_CSYS_ask_matrix_of_object", [&] { return std::string(tag_arg(object)); },
+      [&]() -> int {
+        Object *o = lookup(object);
+        if (!o) return kBadTag;
+        if (!matrix_id) return kBadArgument;
+        if (o->kind != Kind::Csys && o->kind != Kind::Arc) return kWrongType;
+        *matrix_id = o->matrix_tag;
+        trace_out(tag_arg(*matrix_id));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_CSYS_ask_matrix_values(tag_t matrix_id, double matrix_values[9]) {
-  return guarded("UF_CSYS_ask_matrix_values", tag_arg(matrix_id), [&]() -> int {
-    Object *o;
-    if (int s = need(matrix_id, Kind::Matrix, o)) return s;
-    if (!matrix_values) return kBadArgument;
-    for (int k = 0; k < 9; ++k) matrix_values[k] = o->matrix[k];
-    trace_out(vec_arg(matrix_values, 9));
-    return 0;
-  });
+  return guarded(
+      "UF_CSYS_ask_matrix_values", [&] { return std::string(tag_arg(matrix_id)); },
+      [&]() -> int {
+        Object *o;
+        if (int s = need(matrix_id, Kind::Matrix, o)) return s;
+        if (!matrix_values) return kBadArgument;
+        for (int k = 0; k < 9; ++k) matrix_values[k] = o->matrix[k];
+        trace_out(vec_arg(matrix_values, 9));
+        return 0;
+      });
 }
 
-extern "C" SIM_HOST int UF_CSYS_map_point(int input_csys, double input_point[3],
-                                          int output_csys, double output_point[3]) {
-  return guarded("UF_CSYS_map_point",
-                 std::to_string(input_csys) + ", " + vec_arg(input_point, 3) + ", " +
-                     std::to_string(output_csys),
-                 [&]() -> int {
-                   auto known = [](int c) {
-                     return c == UF_CSYS_ROOT_COORDS || c == UF_CSYS_ROOT_WCS_COORDS;
-                   };
-                   if (!input_point || !output_point || !known(input_csys) ||
-                       !known(output_csys))
-                     return kBadArgument;
-                   Vec3 p{input_point[0], input_point[1], input_point[2]};
-                   if (input_csys == UF_CSYS_ROOT_WCS_COORDS) p = wcs_to_abs(p);
-                   if (output_csys == UF_CSYS_ROOT_WCS_COORDS) p = abs_to_wcs(p);
-                   for (int k = 0; k < 3; ++k) output_point[k] = p[k];
-                   trace_out(vec_arg(output_point, 3));
-                   return 0;
-                 });
+extern "C" SIM_HOST int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys,
+                                          double output_point[3]) {
+  return guarded(
+      "UF_CSYS_map_point",
+      [&] {
+        return std::string(std::to_string(input_csys) + ", " + vec_arg(input_point, 3) + ", " +
+                           std::to_string(output_csys));
+      },
+      [&]() -> int {
+        auto known = [](int c) { return c == UF_CSYS_ROOT_COORDS || c == UF_CSYS_ROOT_WCS_COORDS; };
+        if (!input_point || !output_point || !known(input_csys) || !known(output_csys))
+          return kBadArgument;
+        Vec3 p{input_point[0], input_point[1], input_point[2]};
+        if (input_csys == UF_CSYS_ROOT_WCS_COORDS) p = wcs_to_abs(p);
+        if (output_csys == UF_CSYS_ROOT_WCS_COORDS) p = abs_to_wcs(p);
+        for (int k = 0; k < 3; ++k) output_point[k] = p[k];
+        trace_out(vec_arg(output_point, 3));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]) {
-  return guarded("UF_MTX3_z_vec", vec_arg(mtx, 9), [&]() -> int {
-    if (!mtx || !z_vec) return kBadArgument;
-    for (int k = 0; k < 3; ++k) z_vec[k] = mtx[6 + k];
-    trace_out(vec_arg(z_vec, 3));
-    return 0;
-  });
+  return guarded(
+      "UF_MTX3_z_vec", [&] { return std::string(vec_arg(mtx, 9)); },
+      [&]() -> int {
+        if (!mtx || !z_vec) return kBadArgument;
+        for (int k = 0; k < 3; ++k) z_vec[k] = mtx[6 + k];
+        trace_out(vec_arg(z_vec, 3));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_MTX3_vec_multiply_t(const double vec[3], const double mtx[9],
                                                double vec_product[3]) {
-  return guarded("UF_MTX3_vec_multiply_t", vec_arg(vec, 3) + ", " + vec_arg(mtx, 9),
-                 [&]() -> int {
-                   if (!vec || !mtx || !vec_product) return kBadArgument;
-                   double out[3];
-                   for (int j = 0; j < 3; ++j)
-                     out[j] = vec[0] * mtx[j] + vec[1] * mtx[3 + j] + vec[2] * mtx[6 + j];
-                   for (int j = 0; j < 3; ++j) vec_product[j] = out[j];
-                   trace_out(vec_arg(vec_product, 3));
-                   return 0;
-                 });
+  return guarded(
+      "UF_MTX3_vec_multiply_t",
+      [&] { return std::string(vec_arg(vec, 3) + ", " + vec_arg(mtx, 9)); },
+      [&]() -> int {
+        if (!vec || !mtx || !vec_product) return kBadArgument;
+        double out[3];
+        for (int j = 0; j < 3; ++j)
+          out[j] = vec[0] * mtx[j] + vec[1] * mtx[3 + j] + vec[2] * mtx[6 + j];
+        for (int j = 0; j < 3; ++j) vec_product[j] = out[j];
+        trace_out(vec_arg(vec_product, 3));
+        return 0;
+      });
 }

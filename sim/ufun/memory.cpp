@@ -30,8 +30,11 @@ using namespace sim;
 extern "C" SIM_HOST void UF_free(void *data) {
   // Traced as the address's place among the live arrays, not the address
   // itself, so that traces compare equal from run to run.
-  World &w = world();
-  std::string arg = data == nullptr ? "NULL" : (w.allocations.count(data) ? "host array" : "unknown pointer");
+  auto arg = [&] {
+    return std::string(data == nullptr                   ? "NULL"
+                       : world().allocations.count(data) ? "host array"
+                                                         : "unknown pointer");
+  };
   guarded("UF_free", arg, [&]() -> int {
     if (data == nullptr) return 0;  // releasing nothing is harmless
     auto it = world().allocations.find(data);

@@ -9,48 +9,56 @@
 using namespace sim;
 
 extern "C" SIM_HOST int UF_OBJ_ask_type_and_subtype(tag_t object, int *type, int *subtype) {
-  return guarded("UF_OBJ_ask_type_and_subtype", tag_arg(object), [&]() -> int {
-    Object *o = lookup(object);
-    if (!o) return kBadTag;
-    if (!type || !subtype) return kBadArgument;
-    *type = o->type;
-    *subtype = o->subtype;
-    trace_out(std::to_string(o->type) + ", " + std::to_string(o->subtype));
-    return 0;
-  });
+  return guarded(
+      "UF_OBJ_ask_type_and_subtype", [&] { return std::string(tag_arg(object)); },
+      [&]() -> int {
+        Object *o = lookup(object);
+        if (!o) return kBadTag;
+        if (!type || !subtype) return kBadArgument;
+        *type = o->type;
+        *subtype = o->subtype;
+        trace_out(std::to_string(o->type) + ", " + std::to_string(o->subtype));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_OBJ_ask_name(tag_t object, char name[UF_OBJ_NAME_BUFSIZE]) {
-  return guarded("UF_OBJ_ask_name", tag_arg(object), [&]() -> int {
-    Object *o = lookup(object);
-    if (!o) return kBadTag;
-    if (!name) return kBadArgument;
-    if (o->name.empty()) return kNoName;
-    size_t n = o->name.size() < UF_OBJ_NAME_LEN ? o->name.size() : UF_OBJ_NAME_LEN;
-    std::memcpy(name, o->name.data(), n);
-    name[n] = '\0';
-    trace_out(text_arg(name));
-    return 0;
-  });
+  return guarded(
+      "UF_OBJ_ask_name", [&] { return std::string(tag_arg(object)); },
+      [&]() -> int {
+        Object *o = lookup(object);
+        if (!o) return kBadTag;
+        if (!name) return kBadArgument;
+        if (o->name.empty()) return kNoName;
+        size_t n = o->name.size() < UF_OBJ_NAME_LEN ? o->name.size() : UF_OBJ_NAME_LEN;
+        std::memcpy(name, o->name.data(), n);
+        name[n] = '\0';
+        trace_out(text_arg(name));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_OBJ_set_color(tag_t object, int color) {
-  return guarded("UF_OBJ_set_color", tag_arg(object) + ", " + std::to_string(color),
-                 [&]() -> int {
-                   if (!lookup(object)) return kBadTag;
-                   if (color < 1 || color > 216) return kBadArgument;
-                   change(object).color = color;
-                   return 0;
-                 });
+  return guarded(
+      "UF_OBJ_set_color",
+      [&] { return std::string(tag_arg(object) + ", " + std::to_string(color)); },
+      [&]() -> int {
+        if (!lookup(object)) return kBadTag;
+        if (color < 1 || color > 216) return kBadArgument;
+        change(object).color = color;
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_DISP_set_highlight(tag_t object, int highlight) {
-  return guarded("UF_DISP_set_highlight", tag_arg(object) + ", " + std::to_string(highlight),
-                 [&]() -> int {
-                   Object *o = lookup(object);
-                   if (!o) return kBadTag;
-                   bool on = highlight != 0;
-                   if (o->highlighted != on) change(object).highlighted = on;
-                   return 0;
-                 });
+  return guarded(
+      "UF_DISP_set_highlight",
+      [&] { return std::string(tag_arg(object) + ", " + std::to_string(highlight)); },
+      [&]() -> int {
+        Object *o = lookup(object);
+        if (!o) return kBadTag;
+        bool on = highlight != 0;
+        if (o->highlighted != on) change(object).highlighted = on;
+        return 0;
+      });
 }

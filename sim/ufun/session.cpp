@@ -10,22 +10,38 @@ namespace sim {
 
 const char *builtin_fail_message(int status) {
   switch (status) {
-    case kOk: return "No error";
-    case kNotInitialized: return "The API is not initialized";
-    case kBadTag: return "Invalid object tag";
-    case kWrongType: return "The object is of the wrong type for this operation";
-    case kBadArgument: return "Invalid argument";
-    case kNoMark: return "No such undo mark";
-    case kUnknownView: return "No view of that name";
-    case kListingUnavailable: return "The listing window cannot be opened";
-    case kListingNotOpen: return "The listing window is not open";
-    case kDialogInCallback: return "A dialog cannot be opened from a selection callback";
-    case kBadSelection: return "Invalid selection handle";
-    case kNoName: return "The object has no name";
-    case kUnknownCode: return "Unknown error code";
-    case kBadFree: return "Memory not allocated by the host";
-    case kInternal: return "Internal error in the host";
-    default: return nullptr;
+    case kOk:
+      return "No error";
+    case kNotInitialized:
+      return "The API is not initialized";
+    case kBadTag:
+      return "Invalid object tag";
+    case kWrongType:
+      return "The object is of the wrong type for this operation";
+    case kBadArgument:
+      return "Invalid argument";
+    case kNoMark:
+      return "No such undo mark";
+    case kUnknownView:
+      return "No view of that name";
+    case kListingUnavailable:
+      return "The listing window cannot be opened";
+    case kListingNotOpen:
+      return "The listing window is not open";
+    case kDialogInCallback:
+      return "A dialog cannot be opened from a selection callback";
+    case kBadSelection:
+      return "Invalid selection handle";
+    case kNoName:
+      return "The object has no name";
+    case kUnknownCode:
+      return "Unknown error code";
+    case kBadFree:
+      return "Memory not allocated by the host";
+    case kInternal:
+      return "Internal error in the host";
+    default:
+      return nullptr;
   }
 }
 
@@ -34,14 +50,14 @@ const char *builtin_fail_message(int status) {
 using namespace sim;
 
 extern "C" SIM_HOST int UF_initialize(void) {
-  return guarded("UF_initialize", "", [] {
+  return guarded("UF_initialize", no_args, [] {
     ++world().init_count;
     return 0;
   });
 }
 
 extern "C" SIM_HOST int UF_terminate(void) {
-  return guarded("UF_terminate", "", [] {
+  return guarded("UF_terminate", no_args, [] {
     --world().init_count;
     return 0;
   });
@@ -60,43 +76,46 @@ extern "C" SIM_HOST tag_t UF_PART_ask_display_part(void) {
   }
 }
 
-extern "C" SIM_HOST int UF_get_fail_message(int fail_code,
-                                            char message[UF_UI_MAX_STRING_BUFSIZE]) {
-  return guarded("UF_get_fail_message", std::to_string(fail_code), [&]() -> int {
-    if (!message) return kBadArgument;
-    World &w = world();
-    std::string text;
-    int result = 0;
-    auto it = w.fail_messages.find(fail_code);
-    if (it != w.fail_messages.end()) {
-      text = it->second;
-    } else if (const char *own = builtin_fail_message(fail_code)) {
-      text = own;
-    } else {
-      text = "Unknown error code " + std::to_string(fail_code);
-      result = kUnknownCode;
-    }
-    // Cut to the buffer, never inside a two-byte code page 932 character.
-    size_t len = 0;
-    while (len < text.size()) {
-      unsigned char c = static_cast<unsigned char>(text[len]);
-      size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
-      if (len + width > UF_UI_MAX_STRING_LEN || len + width > text.size()) break;
-      len += width;
-    }
-    std::memcpy(message, text.data(), len);
-    message[len] = '\0';
-    trace_out(text_arg(message));
-    return result;
-  });
+extern "C" SIM_HOST int UF_get_fail_message(int fail_code, char message[UF_UI_MAX_STRING_BUFSIZE]) {
+  return guarded(
+      "UF_get_fail_message", [&] { return std::string(std::to_string(fail_code)); },
+      [&]() -> int {
+        if (!message) return kBadArgument;
+        World &w = world();
+        std::string text;
+        int result = 0;
+        auto it = w.fail_messages.find(fail_code);
+        if (it != w.fail_messages.end()) {
+          text = it->second;
+        } else if (const char *own = builtin_fail_message(fail_code)) {
+          text = own;
+        } else {
+          text = "Unknown error code " + std::to_string(fail_code);
+          result = kUnknownCode;
+        }
+        // Cut to the buffer, never inside a two-byte code page 932 character.
+        size_t len = 0;
+        while (len < text.size()) {
+          unsigned char c = static_cast<unsigned char>(text[len]);
+          size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+          if (len + width > UF_UI_MAX_STRING_LEN || len + width > text.size()) break;
+          len += width;
+        }
+        std::memcpy(message, text.data(), len);
+        message[len] = '\0';
+        trace_out(text_arg(message));
+        return result;
+      });
 }
 
 extern "C" SIM_HOST int UF_print_syslog(const char *text, logical time_stamp) {
-  return guarded("UF_print_syslog", text_arg(text) + ", " + std::to_string(time_stamp),
-                 [&]() -> int {
-                   if (!text) return kBadArgument;
-                   world().syslog.push_back(text);
-                   event(Event::What::Syslog, "UF_print_syslog", text);
-                   return 0;
-                 });
+  return guarded(
+      "UF_print_syslog",
+      [&] { return std::string(text_arg(text) + ", " + std::to_string(time_stamp)); },
+      [&]() -> int {
+        if (!text) return kBadArgument;
+        world().syslog.push_back(text);
+        event(Event::What::Syslog, "UF_print_syslog", text);
+        return 0;
+      });
 }

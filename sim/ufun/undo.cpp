@@ -59,47 +59,52 @@ using namespace sim;
 
 extern "C" SIM_HOST int UF_UNDO_set_mark(UF_UNDO_mark_visibility_t visibility, const char *name,
                                          UF_UNDO_mark_id_t *mark_id) {
-  return guarded("UF_UNDO_set_mark",
-                 std::to_string(visibility) + ", " + text_arg(name), [&]() -> int {
-                   if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
-                     return kBadArgument;
-                   World &w = world();
-                   Mark m{w.next_mark_id++, name ? name : "", visibility == UF_UNDO_visible,
-                          w.journal.size()};
-                   w.marks.push_back(m);
-                   *mark_id = m.id;
-                   trace_out("mark " + std::to_string(m.id));
-                   return 0;
-                 });
+  return guarded(
+      "UF_UNDO_set_mark",
+      [&] { return std::string(std::to_string(visibility) + ", " + text_arg(name)); },
+      [&]() -> int {
+        if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
+          return kBadArgument;
+        World &w = world();
+        Mark m{w.next_mark_id++, name ? name : "", visibility == UF_UNDO_visible, w.journal.size()};
+        w.marks.push_back(m);
+        *mark_id = m.id;
+        trace_out("mark " + std::to_string(m.id));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_UNDO_undo_to_last_mark(UF_UNDO_mark_visibility_t visibility,
                                                   UF_UNDO_mark_id_t *mark_id) {
-  return guarded("UF_UNDO_undo_to_last_mark", std::to_string(visibility), [&]() -> int {
-    if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
-      return kBadArgument;
-    World &w = world();
-    // Visible: the latest visible mark; invisible: the latest of any kind.
-    long i = latest_mark(visibility == UF_UNDO_visible);
-    if (i < 0) return kNoMark;
-    roll_back_to(w.marks[i].journal_pos);
-    w.marks.resize(static_cast<size_t>(i) + 1);  // the mark itself stays
-    *mark_id = w.marks[i].id;
-    trace_out("mark " + std::to_string(*mark_id) + ", " + std::to_string(w.last_undo_steps) +
-              " changes undone");
-    return 0;
-  });
+  return guarded(
+      "UF_UNDO_undo_to_last_mark", [&] { return std::string(std::to_string(visibility)); },
+      [&]() -> int {
+        if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
+          return kBadArgument;
+        World &w = world();
+        // Visible: the latest visible mark; invisible: the latest of any kind.
+        long i = latest_mark(visibility == UF_UNDO_visible);
+        if (i < 0) return kNoMark;
+        roll_back_to(w.marks[i].journal_pos);
+        w.marks.resize(static_cast<size_t>(i) + 1);  // the mark itself stays
+        *mark_id = w.marks[i].id;
+        trace_out("mark " + std::to_string(*mark_id) + ", " + std::to_string(w.last_undo_steps) +
+                  " changes undone");
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_UNDO_delete_mark(UF_UNDO_mark_id_t mark_id, const char *name) {
-  return guarded("UF_UNDO_delete_mark", std::to_string(mark_id) + ", " + text_arg(name),
-                 [&]() -> int {
-                   World &w = world();
-                   for (size_t i = 0; i < w.marks.size(); ++i)
-                     if (w.marks[i].id == mark_id) {
-                       w.marks.erase(w.marks.begin() + static_cast<long>(i));
-                       return 0;
-                     }
-                   return misuse("no undo mark has id " + std::to_string(mark_id), kNoMark);
-                 });
+  return guarded(
+      "UF_UNDO_delete_mark",
+      [&] { return std::string(std::to_string(mark_id) + ", " + text_arg(name)); },
+      [&]() -> int {
+        World &w = world();
+        for (size_t i = 0; i < w.marks.size(); ++i)
+          if (w.marks[i].id == mark_id) {
+            w.marks.erase(w.marks.begin() + static_cast<long>(i));
+            return 0;
+          }
+        return misuse("no undo mark has id " + std::to_string(mark_id), kNoMark);
+      });
 }

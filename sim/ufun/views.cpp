@@ -19,47 +19,53 @@ Object *view_named(const char *name) {
 
 extern "C" SIM_HOST int UF_VIEW_map_model_to_drawing(tag_t view, const double model_pt[3],
                                                      double map_pt[2]) {
-  return guarded("UF_VIEW_map_model_to_drawing", tag_arg(view) + ", " + vec_arg(model_pt, 3),
-                 [&]() -> int {
-                   Object *o = lookup(view);
-                   if (!o) return kBadTag;
-                   if (o->kind != Kind::View) return kWrongType;
-                   if (!model_pt || !map_pt) return kBadArgument;
-                   const ViewData &v = o->view;
-                   Vec3 d{model_pt[0] - v.model_ref[0], model_pt[1] - v.model_ref[1],
-                          model_pt[2] - v.model_ref[2]};
-                   Vec3 in_view = mat_times(v.matrix, d);  // only X and Y reach the sheet
-                   map_pt[0] = v.drawing_ref[0] + v.scale * in_view[0];
-                   map_pt[1] = v.drawing_ref[1] + v.scale * in_view[1];
-                   trace_out(vec_arg(map_pt, 2));
-                   return 0;
-                 });
+  return guarded(
+      "UF_VIEW_map_model_to_drawing",
+      [&] { return std::string(tag_arg(view) + ", " + vec_arg(model_pt, 3)); },
+      [&]() -> int {
+        Object *o = lookup(view);
+        if (!o) return kBadTag;
+        if (o->kind != Kind::View) return kWrongType;
+        if (!model_pt || !map_pt) return kBadArgument;
+        const ViewData &v = o->view;
+        Vec3 d{model_pt[0] - v.model_ref[0], model_pt[1] - v.model_ref[1],
+               model_pt[2] - v.model_ref[2]};
+        Vec3 in_view = mat_times(v.matrix, d);  // only X and Y reach the sheet
+        map_pt[0] = v.drawing_ref[0] + v.scale * in_view[0];
+        map_pt[1] = v.drawing_ref[1] + v.scale * in_view[1];
+        trace_out(vec_arg(map_pt, 2));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int uc6442(const char *view_name, double ref_point[3], double *scale) {
-  return guarded("uc6442", text_arg(view_name), [&]() -> int {
-    if (!scale || !ref_point) return kBadArgument;
-    Object *o = view_named(view_name);
-    if (!o) return kUnknownView;
-    if (o->view.scale_status) return o->view.scale_status;
-    *scale = o->view.scale;
-    // The view's reference point on the sheet.
-    ref_point[0] = o->view.drawing_ref[0];
-    ref_point[1] = o->view.drawing_ref[1];
-    ref_point[2] = 0.0;
-    trace_out(format_number(*scale));
-    return 0;
-  });
+  return guarded(
+      "uc6442", [&] { return std::string(text_arg(view_name)); },
+      [&]() -> int {
+        if (!scale || !ref_point) return kBadArgument;
+        Object *o = view_named(view_name);
+        if (!o) return kUnknownView;
+        if (o->view.scale_status) return o->view.scale_status;
+        *scale = o->view.scale;
+        // The view's reference point on the sheet.
+        ref_point[0] = o->view.drawing_ref[0];
+        ref_point[1] = o->view.drawing_ref[1];
+        ref_point[2] = 0.0;
+        trace_out(format_number(*scale));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int uc6433(const char *view_name, double matrix[9]) {
-  return guarded("uc6433", text_arg(view_name), [&]() -> int {
-    if (!matrix) return kBadArgument;
-    Object *o = view_named(view_name);
-    if (!o) return kUnknownView;
-    if (o->view.orientation_status) return o->view.orientation_status;
-    for (int k = 0; k < 9; ++k) matrix[k] = o->view.matrix[k];
-    trace_out(vec_arg(matrix, 9));
-    return 0;
-  });
+  return guarded(
+      "uc6433", [&] { return std::string(text_arg(view_name)); },
+      [&]() -> int {
+        if (!matrix) return kBadArgument;
+        Object *o = view_named(view_name);
+        if (!o) return kUnknownView;
+        if (o->view.orientation_status) return o->view.orientation_status;
+        for (int k = 0; k < 9; ++k) matrix[k] = o->view.matrix[k];
+        trace_out(vec_arg(matrix, 9));
+        return 0;
+      });
 }

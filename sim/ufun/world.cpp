@@ -43,8 +43,8 @@ bool Prefs::operator==(const Prefs &o) const {
 }
 
 bool FaceData::operator==(const FaceData &o) const {
-  return type == o.type && point == o.point && dir == o.dir && box == o.box &&
-         radius == o.radius && rad_data == o.rad_data && norm_dir == o.norm_dir;
+  return type == o.type && point == o.point && dir == o.dir && box == o.box && radius == o.radius &&
+         rad_data == o.rad_data && norm_dir == o.norm_dir;
 }
 
 bool ViewData::operator==(const ViewData &o) const {
@@ -67,17 +67,16 @@ static bool same_arc(const UF_CURVE_arc_t &a, const UF_CURVE_arc_t &b) {
 
 static bool same_line(const UF_CURVE_line_t &a, const UF_CURVE_line_t &b) {
   for (int k = 0; k < 3; ++k)
-    if (a.start_point[k] != b.start_point[k] || a.end_point[k] != b.end_point[k])
-      return false;
+    if (a.start_point[k] != b.start_point[k] || a.end_point[k] != b.end_point[k]) return false;
   return true;
 }
 
 bool Object::operator==(const Object &o) const {
   return tag == o.tag && kind == o.kind && type == o.type && subtype == o.subtype &&
-         name == o.name && color == o.color && highlighted == o.highlighted &&
-         alive == o.alive && made == o.made && matrix == o.matrix &&
-         matrix_tag == o.matrix_tag && origin == o.origin && same_arc(arc, o.arc) &&
-         face == o.face && view == o.view && same_line(line, o.line) && note == o.note;
+         name == o.name && color == o.color && highlighted == o.highlighted && alive == o.alive &&
+         made == o.made && matrix == o.matrix && matrix_tag == o.matrix_tag && origin == o.origin &&
+         same_arc(arc, o.arc) && face == o.face && view == o.view && same_line(line, o.line) &&
+         note == o.note;
 }
 
 }  // namespace sim

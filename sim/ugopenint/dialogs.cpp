@@ -12,9 +12,11 @@
 using namespace sim;
 
 extern "C" SIM_HOST int uc1616(const char *cue, int mode[2], int display, double point[3]) {
-  std::string args = text_arg(cue);
-  if (mode) args += ", mode (" + std::to_string(mode[0]) + ", " + std::to_string(mode[1]) + ")";
-  args += ", " + std::to_string(display) + ", " + vec_arg(point, 3);
+  auto args = [&] {
+    std::string a = text_arg(cue);
+    if (mode) a += ", mode (" + std::to_string(mode[0]) + ", " + std::to_string(mode[1]) + ")";
+    return a + ", " + std::to_string(display) + ", " + vec_arg(point, 3);
+  };
   return guarded("uc1616", args, [&]() -> int {
     if (world().in_callback)
       return misuse("point dialog opened from inside a selection callback", kDialogInCallback);
@@ -42,76 +44,78 @@ extern "C" SIM_HOST int uc1616(const char *cue, int mode[2], int display, double
   });
 }
 
-extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL_SIZE],
-                               int count, int ints[], double reals[], int types[]) {
-  return guarded("uc1608", text_arg(title) + ", " + std::to_string(count), [&]() -> int {
-    if (world().in_callback)
-      return misuse("menu dialog opened from inside a selection callback", kDialogInCallback);
-    if (!title || !labels || !ints || !reals || !types)
-      return misuse("menu dialog given a null array", kBadArgument);
-    if (count < 1 || count > UF_UI_MENU_MAX_ITEMS)
-      return misuse("menu dialog of " + std::to_string(count) + " items", kBadArgument);
-    std::string shown;
-    for (int k = 0; k < count; ++k) {
-      if (!std::memchr(labels[k], '\0', UF_UI_MENU_LABEL_SIZE))
-        return misuse("menu label " + std::to_string(k) + " fills its 16 bytes unterminated",
-                      kBadArgument);
-      if (types[k] != 0 && types[k] != 1)
-        return misuse("menu item " + std::to_string(k) + " has type " +
-                          std::to_string(types[k]),
-                      kBadArgument);
-      if (k) shown += "\n";
-      shown += std::string(labels[k]) + " = " +
-               (types[k] == 0 ? std::to_string(ints[k]) : format_number(reals[k]));
-    }
-    event(Event::What::DialogShown, "uc1608", title, shown);
-    std::optional<Answer> a = next_answer(Answer::Dialog::Menu, "uc1608");
-    int response = UF_UI_CANCEL;
-    std::string summary = "cancel";
-    if (a) {
-      // Check every edit before applying any.
-      bool bad = false;
-      for (const auto &e : a->edits) {
-        int k = e.first;
-        if (k < 0 || k >= count) {
-          scenario_error("menu edit of item " + std::to_string(k) + ", but the menu has " +
-                             std::to_string(count) + " items: the dialog is cancelled",
-                         0);
-          bad = true;
-          break;
+extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL_SIZE], int count,
+                               int ints[], double reals[], int types[]) {
+  return guarded(
+      "uc1608", [&] { return std::string(text_arg(title) + ", " + std::to_string(count)); },
+      [&]() -> int {
+        if (world().in_callback)
+          return misuse("menu dialog opened from inside a selection callback", kDialogInCallback);
+        if (!title || !labels || !ints || !reals || !types)
+          return misuse("menu dialog given a null array", kBadArgument);
+        if (count < 1 || count > UF_UI_MENU_MAX_ITEMS)
+          return misuse("menu dialog of " + std::to_string(count) + " items", kBadArgument);
+        std::string shown;
+        for (int k = 0; k < count; ++k) {
+          if (!std::memchr(labels[k], '\0', UF_UI_MENU_LABEL_SIZE))
+            return misuse("menu label " + std::to_string(k) + " fills its 16 bytes unterminated",
+                          kBadArgument);
+          if (types[k] != 0 && types[k] != 1)
+            return misuse(
+                "menu item " + std::to_string(k) + " has type " + std::to_string(types[k]),
+                kBadArgument);
+          if (k) shown += "\n";
+          shown += std::string(labels[k]) + " = " +
+                   (types[k] == 0 ? std::to_string(ints[k]) : format_number(reals[k]));
         }
-        if (types[k] == 0 &&
-            (e.second != std::floor(e.second) || std::fabs(e.second) > 2147483647.0)) {
-          scenario_error("menu item " + std::to_string(k) + " takes an integer, not " +
-                             format_number(e.second) + ": the dialog is cancelled",
-                         0);
-          bad = true;
-          break;
+        event(Event::What::DialogShown, "uc1608", title, shown);
+        std::optional<Answer> a = next_answer(Answer::Dialog::Menu, "uc1608");
+        int response = UF_UI_CANCEL;
+        std::string summary = "cancel";
+        if (a) {
+          // Check every edit before applying any.
+          bool bad = false;
+          for (const auto &e : a->edits) {
+            int k = e.first;
+            if (k < 0 || k >= count) {
+              scenario_error("menu edit of item " + std::to_string(k) + ", but the menu has " +
+                                 std::to_string(count) + " items: the dialog is cancelled",
+                             0);
+              bad = true;
+              break;
+            }
+            if (types[k] == 0 &&
+                (e.second != std::floor(e.second) || e.second < -2147483648.0 || e.second > 2147483647.0)) {
+              scenario_error("menu item " + std::to_string(k) + " takes an integer, not " +
+                                 format_number(e.second) + ": the dialog is cancelled",
+                             0);
+              bad = true;
+              break;
+            }
+          }
+          if (bad) a.reset();
         }
-      }
-      if (bad) a.reset();
-    }
-    if (a) {
-      // The user types the values in, then presses a button: the edits are
-      // in the arrays whichever button it is.
-      summary = action_text(*a);
-      for (const auto &e : a->edits) {
-        int k = e.first;
-        if (types[k] == 0)
-          ints[k] = static_cast<int>(e.second);
-        else
-          reals[k] = e.second;
-        summary += (summary.find(';') == std::string::npos ? "; " : ", ") +
-                   std::to_string(k) + " = " + format_number(e.second);
-      }
-      if (a->raw)
-        response = *a->raw;
-      else if (a->action == "ok")
-        response = UF_UI_OK;
-      else if (a->action == "back")
-        response = UF_UI_BACK;
-    }
-    event(Event::What::Answered, "uc1608", summary, std::to_string(response));
-    return response;
-  });
+        if (a) {
+          // The user types the values in, then presses a button: the edits are
+          // in the arrays whichever button it is.
+          summary = action_text(*a);
+          for (const auto &e : a->edits) {
+            int k = e.first;
+            if (types[k] == 0)
+              ints[k] = static_cast<int>(e.second);
+            else
+              reals[k] = e.second;
+            summary += (summary.find(';') == std::string::npos ? "; " : ", ") + std::to_string(k) +
+                       " = " + format_number(e.second);
+          }
+          if (a->raw)
+            response = *a->raw;
+          else if (a->action == "ok")
+            response = UF_UI_OK;
+          else if (a->action == "back")
+            response = UF_UI_BACK;
+        }
+        event(Event::What::Answered, "uc1608", summary, std::to_string(response));
+        return response;
+      });
 }

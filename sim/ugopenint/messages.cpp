@@ -5,23 +5,27 @@
 using namespace sim;
 
 extern "C" SIM_HOST int uc1601(const char *message, int mode) {
-  return guarded("uc1601", text_arg(message) + ", " + std::to_string(mode), [&]() -> int {
-    event(Event::What::MessageBox, "uc1601", message ? message : "");
-    return 1;  // the user pressed OK
-  });
+  return guarded(
+      "uc1601", [&] { return std::string(text_arg(message) + ", " + std::to_string(mode)); },
+      [&]() -> int {
+        event(Event::What::MessageBox, "uc1601", message ? message : "");
+        return 1;  // the user pressed OK
+      });
 }
 
 extern "C" SIM_HOST int UF_UI_set_status(const char *text) {
-  return guarded("UF_UI_set_status", text_arg(text), [&]() -> int {
-    if (!text) return kBadArgument;
-    world().status_line = text;
-    event(Event::What::Status, "UF_UI_set_status", text);
-    return 0;
-  });
+  return guarded(
+      "UF_UI_set_status", [&] { return std::string(text_arg(text)); },
+      [&]() -> int {
+        if (!text) return kBadArgument;
+        world().status_line = text;
+        event(Event::What::Status, "UF_UI_set_status", text);
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_UI_open_listing_window(void) {
-  return guarded("UF_UI_open_listing_window", "", []() -> int {
+  return guarded("UF_UI_open_listing_window", no_args, []() -> int {
     World &w = world();
     if (!w.listing_openable) return kListingUnavailable;
     w.listing_open = true;
@@ -30,13 +34,15 @@ extern "C" SIM_HOST int UF_UI_open_listing_window(void) {
 }
 
 extern "C" SIM_HOST int UF_UI_write_listing_window(const char *text) {
-  return guarded("UF_UI_write_listing_window", text_arg(text), [&]() -> int {
-    if (!text) return kBadArgument;
-    World &w = world();
-    if (!w.listing_open)
-      return misuse("writing to the listing window before opening it", kListingNotOpen);
-    w.listing.push_back(text);
-    event(Event::What::Listing, "UF_UI_write_listing_window", text);
-    return 0;
-  });
+  return guarded(
+      "UF_UI_write_listing_window", [&] { return std::string(text_arg(text)); },
+      [&]() -> int {
+        if (!text) return kBadArgument;
+        World &w = world();
+        if (!w.listing_open)
+          return misuse("writing to the listing window before opening it", kListingNotOpen);
+        w.listing.push_back(text);
+        event(Event::What::Listing, "UF_UI_write_listing_window", text);
+        return 0;
+      });
 }

@@ -7,10 +7,14 @@ namespace sim {
 
 const char *dialog_name(Answer::Dialog kind) {
   switch (kind) {
-    case Answer::Dialog::Point: return "point";
-    case Answer::Dialog::Menu: return "menu";
-    case Answer::Dialog::Single: return "single selection";
-    case Answer::Dialog::Class: return "class selection";
+    case Answer::Dialog::Point:
+      return "point";
+    case Answer::Dialog::Menu:
+      return "menu";
+    case Answer::Dialog::Single:
+      return "single selection";
+    case Answer::Dialog::Class:
+      return "class selection";
   }
   return "?";
 }
@@ -31,8 +35,8 @@ std::optional<Answer> next_answer(Answer::Dialog kind, const char *op) {
     return std::nullopt;
   }
   if (!a.raw && a.action != "ok" && a.action != "back" && a.action != "cancel") {
-    scenario_error("answer at line " + std::to_string(a.line) + " has unknown action '" +
-                       a.action + "': the dialog is cancelled",
+    scenario_error("answer at line " + std::to_string(a.line) + " has unknown action '" + a.action +
+                       "': the dialog is cancelled",
                    0);
     return std::nullopt;
   }

@@ -213,70 +213,77 @@ std::string list_arg(const std::vector<tag_t> &tags) {
 }  // namespace
 
 extern "C" SIM_HOST int UF_UI_select_with_single_dialog(const char *message, const char *title,
-                                                        int scope,
-                                                        UF_UI_sel_init_fn_t init_proc,
+                                                        int scope, UF_UI_sel_init_fn_t init_proc,
                                                         void *user_data, int *response,
                                                         tag_p_t object, double cursor[3],
                                                         tag_p_t view) {
-  return guarded("UF_UI_select_with_single_dialog",
-                 text_arg(message) + ", " + text_arg(title) + ", " + std::to_string(scope),
-                 [&]() -> int {
-                   if (world().in_callback)
-                     return misuse("selection dialog opened from inside a selection callback",
-                                   kDialogInCallback);
-                   if (!response || !object || !cursor || !view) return kBadArgument;
-                   Outcome r = run_selection(true, "UF_UI_select_with_single_dialog", message,
-                                             title, init_proc, user_data);
-                   *response = r.response;
-                   *object = r.objects.empty() ? NULL_TAG : r.objects[0];
-                   for (int k = 0; k < 3; ++k) cursor[k] = r.cursor[k];
-                   *view = r.view;
-                   trace_out("response " + std::to_string(*response) + ", object " +
-                             tag_arg(*object));
-                   return 0;
-                 });
+  return guarded(
+      "UF_UI_select_with_single_dialog",
+      [&] {
+        return std::string(text_arg(message) + ", " + text_arg(title) + ", " +
+                           std::to_string(scope));
+      },
+      [&]() -> int {
+        if (world().in_callback)
+          return misuse("selection dialog opened from inside a selection callback",
+                        kDialogInCallback);
+        if (!response || !object || !cursor || !view) return kBadArgument;
+        Outcome r = run_selection(true, "UF_UI_select_with_single_dialog", message, title,
+                                  init_proc, user_data);
+        *response = r.response;
+        *object = r.objects.empty() ? NULL_TAG : r.objects[0];
+        for (int k = 0; k < 3; ++k) cursor[k] = r.cursor[k];
+        *view = r.view;
+        trace_out("response " + std::to_string(*response) + ", object " + tag_arg(*object));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_UI_select_with_class_dialog(const char *message, const char *title,
                                                        int scope, UF_UI_sel_init_fn_t init_proc,
-                                                       void *user_data, int *response,
-                                                       int *count, tag_p_t *objects) {
-  return guarded("UF_UI_select_with_class_dialog",
-                 text_arg(message) + ", " + text_arg(title) + ", " + std::to_string(scope),
-                 [&]() -> int {
-                   if (world().in_callback)
-                     return misuse("selection dialog opened from inside a selection callback",
-                                   kDialogInCallback);
-                   if (!response || !count || !objects) return kBadArgument;
-                   Outcome r = run_selection(false, "UF_UI_select_with_class_dialog", message,
-                                             title, init_proc, user_data);
-                   *response = r.response;
-                   *count = static_cast<int>(r.objects.size());
-                   *objects = nullptr;
-                   if (!r.objects.empty()) {
-                     tag_t *arr = static_cast<tag_t *>(allocate(
-                         r.objects.size(), sizeof(tag_t), "UF_UI_select_with_class_dialog"));
-                     std::copy(r.objects.begin(), r.objects.end(), arr);
-                     *objects = arr;
-                   }
-                   trace_out("response " + std::to_string(*response) + ", " +
-                             list_arg(r.objects));
-                   return 0;
-                 });
+                                                       void *user_data, int *response, int *count,
+                                                       tag_p_t *objects) {
+  return guarded(
+      "UF_UI_select_with_class_dialog",
+      [&] {
+        return std::string(text_arg(message) + ", " + text_arg(title) + ", " +
+                           std::to_string(scope));
+      },
+      [&]() -> int {
+        if (world().in_callback)
+          return misuse("selection dialog opened from inside a selection callback",
+                        kDialogInCallback);
+        if (!response || !count || !objects) return kBadArgument;
+        Outcome r = run_selection(false, "UF_UI_select_with_class_dialog", message, title,
+                                  init_proc, user_data);
+        *response = r.response;
+        *count = static_cast<int>(r.objects.size());
+        *objects = nullptr;
+        if (!r.objects.empty()) {
+          tag_t *arr = static_cast<tag_t *>(
+              allocate(r.objects.size(), sizeof(tag_t), "UF_UI_select_with_class_dialog"));
+          std::copy(r.objects.begin(), r.objects.end(), arr);
+          *objects = arr;
+        }
+        trace_out("response " + std::to_string(*response) + ", " + list_arg(r.objects));
+        return 0;
+      });
 }
 
 extern "C" SIM_HOST int UF_UI_set_sel_mask(UF_UI_selection_p_t select, int action, int num,
                                            UF_UI_mask_p_t mask_triples) {
-  std::string args = std::to_string(action) + ", " + std::to_string(num);
-  for (int i = 0; mask_triples && i < num && i < 16; ++i)
-    args += ", {" + std::to_string(mask_triples[i].object_type) + ", " +
-            std::to_string(mask_triples[i].object_subtype) + ", " +
-            std::to_string(mask_triples[i].solid_type) + "}";
+  auto args = [&] {
+    std::string a = std::to_string(action) + ", " + std::to_string(num);
+    for (int i = 0; mask_triples && i < num && i < 16; ++i)
+      a += ", {" + std::to_string(mask_triples[i].object_type) + ", " +
+           std::to_string(mask_triples[i].object_subtype) + ", " +
+           std::to_string(mask_triples[i].solid_type) + "}";
+    return a;
+  };
   return guarded("UF_UI_set_sel_mask", args, [&]() -> int {
     Selection *s = selection_of(select);
     if (!s) return kBadSelection;
-    if (action != UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC || num < 0 ||
-        (num > 0 && !mask_triples))
+    if (action != UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC || num < 0 || (num > 0 && !mask_triples))
       return kBadArgument;
     s->mask.assign(mask_triples, mask_triples + num);
     s->mask_set = true;
@@ -287,9 +294,10 @@ extern "C" SIM_HOST int UF_UI_set_sel_mask(UF_UI_selection_p_t select, int actio
 extern "C" SIM_HOST int UF_UI_set_sel_procs(UF_UI_selection_p_t select,
                                             UF_UI_sel_filter_fn_t filter_proc,
                                             UF_UI_sel_cb_fn_t sel_cb, void *user_data) {
-  std::string args = std::string(filter_proc ? "filter" : "no filter") + ", " +
-                     (sel_cb ? "callback" : "no callback") + ", " +
-                     (user_data ? "data" : "NULL");
+  auto args = [&] {
+    return std::string(filter_proc ? "filter" : "no filter") + ", " +
+           (sel_cb ? "callback" : "no callback") + ", " + (user_data ? "data" : "NULL");
+  };
   return guarded("UF_UI_set_sel_procs", args, [&]() -> int {
     Selection *s = selection_of(select);
     if (!s) return kBadSelection;
@@ -301,8 +309,10 @@ extern "C" SIM_HOST int UF_UI_set_sel_procs(UF_UI_selection_p_t select,
 }
 
 extern "C" SIM_HOST int UF_UI_set_cursor_view(int cursor_view) {
-  return guarded("UF_UI_set_cursor_view", std::to_string(cursor_view), [&]() -> int {
-    world().cursor_view = cursor_view;
-    return 0;
-  });
+  return guarded(
+      "UF_UI_set_cursor_view", [&] { return std::string(std::to_string(cursor_view)); },
+      [&]() -> int {
+        world().cursor_view = cursor_view;
+        return 0;
+      });
 }
