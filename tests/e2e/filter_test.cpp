@@ -1,0 +1,154 @@
+// The element filter seen through the class dialog: which candidates the
+// user can pick, and which host queries each candidate costs.
+#include <algorithm>
+
+#include "sim/host_api.h"
+#include "tests/e2e/command_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Arc(const std::string &name, double radius, json normal = {0, 0, 1}, double start = 0,
+         double end = 360) {
+  return {{"name", name}, {"center", {0, 0, 0}}, {"normal", normal}, {"radius", radius},
+          {"start_angle", start}, {"end_angle", end}};
+}
+
+json Face(const std::string &name, double radius, json axis) {
+  return {{"name", name}, {"point", {0, 0, 0}}, {"axis", axis}, {"radius", radius}};
+}
+
+// Candidates for a WCS-mode selection, whose Z axis is (0, 0, 1).
+json FilterPart() {
+  return {{"arcs",
+           {Arc("FULL", 5), Arc("ARC_359_9", 5, {0, 0, 1}, 0, 359.9),
+            Arc("FULL_REVERSED", 5, {0, 0, 1}, 360, 0), Arc("OPPOSITE", 5, {0, 0, -1}),
+            Arc("TILTED", 5, {1e-6, 0, 1}), Arc("TILT_BELOW_ROUNDING", 5, {1e-17, -1e-17, 1}),
+            Arc("D9_996", 4.998), Arc("D9_994", 4.997), Arc("D0_01", 0.005)}},
+          {"faces",
+           {Face("CYL_PARALLEL", 5, {0, 0, 1}), Face("CYL_OPPOSITE", 5, {0, 0, -1}),
+            Face("CYL_ACROSS", 5, {1, 0, 0}), Face("CYL_D9_994", 4.997, {0, 0, 1})}},
+          {"objects",
+           {{{"name", "A_LINE"}, {"kind", "line"}, {"start", {0, 0, 0}}, {"end", {1, 0, 0}}}}}};
+}
+
+struct FilterCase {
+  const char *name;
+  bool passes;          // with no diameter limit
+  bool passes_limit10;  // with a limit of 10 at 2 places
+  const char *refused_by;  // "filter" or "mask" when refused
+};
+
+const std::vector<FilterCase> kCandidates = {
+    {"FULL", true, true, "filter"},
+    {"ARC_359_9", false, false, "filter"},
+    {"FULL_REVERSED", true, true, "filter"},
+    {"OPPOSITE", true, true, "filter"},
+    {"TILTED", false, false, "filter"},
+    {"TILT_BELOW_ROUNDING", true, true, "filter"},
+    {"D9_996", true, true, "filter"},
+    {"D9_994", true, false, "filter"},
+    {"D0_01", true, false, "filter"},
+    {"CYL_PARALLEL", true, true, "filter"},
+    {"CYL_OPPOSITE", true, true, "filter"},
+    {"CYL_ACROSS", false, false, "filter"},
+    {"CYL_D9_994", true, false, "filter"},
+    {"A_LINE", false, false, "mask"},
+};
+
+class FilterTest : public CommandTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FilterTest, AdmitsOnlyFullCirclesAndCylindersFaceOnOfTheLimitDiameter) {
+  bool limit = GetParam();
+  std::vector<std::string> picks;
+  for (const FilterCase &c : kCandidates) picks.push_back(c.name);
+  json edits = limit ? json{{"1", 10}} : json::object();
+  RunJson({{"part", FilterPart()},
+           {"script",
+            {View(), Point(0, 0), Point(0, 100), Menu(edits), Classes(picks),
+             Act("class", "cancel")}}});
+
+  std::map<std::string, std::string> refused;
+  std::vector<std::string> picked;
+  for (const sim::Event &e : sim::world().events) {
+    if (e.what == sim::Event::What::Refused) refused[e.text] = e.detail;
+    if (e.what == sim::Event::What::Picked) picked.push_back(e.text);
+  }
+  size_t rows = 0;
+  for (const FilterCase &c : kCandidates) {
+    bool passes = limit ? c.passes_limit10 : c.passes;
+    rows += passes;
+    if (passes) {
+      EXPECT_NE(std::find(picked.begin(), picked.end(), c.name), picked.end()) << c.name;
+      EXPECT_EQ(refused.count(c.name), 0u) << c.name;
+    } else {
+      EXPECT_EQ(refused[c.name], c.refused_by) << c.name;
+    }
+  }
+  EXPECT_EQ(NoteTexts().size(), 4 + 5 * rows) << "one row per admitted hole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FilterTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "limit_10" : "no_limit");
+                         });
+
+// How often the filter asked for a matrix object's values.
+int MatrixReads(tag_t matrix) {
+  int n = 0;
+  for (const sim::TraceEntry &t : sim::world().trace)
+    n += t.op == "UF_CSYS_ask_matrix_values" &&
+         t.args.substr(0, t.args.find(' ')) == std::to_string(matrix);
+  return n;
+}
+
+TEST_F(CommandTest, FilterReadsNoMatrixOfAnArcRefusedByAngleOrDiameter) {
+  RunJson({{"part", FilterPart()},
+           {"script",
+            {View(), Point(0, 0), Point(0, 100), Menu({{"1", 10}}),
+             Classes({"ARC_359_9", "D9_994", "FULL"}), Act("class", "cancel")}}});
+  EXPECT_EQ(MatrixReads(sim::find_by_name("ARC_359_9")->matrix_tag), 0);
+  EXPECT_EQ(MatrixReads(sim::find_by_name("D9_994")->matrix_tag), 0);
+  // FULL: once by the filter, once more in the group writer's second pass.
+  EXPECT_EQ(MatrixReads(sim::find_by_name("FULL")->matrix_tag), 2);
+}
+
+TEST_F(CommandTest, FilterWithoutLimitComputesNoDiameterForAFace) {
+  RunJson({{"part", FilterPart()},
+           {"script",
+            {View(), Point(0, 0), Point(0, 100), Menu(), Classes({"CYL_ACROSS"}),
+             Act("class", "cancel")}}});
+  EXPECT_TRUE(NoteTexts().empty());
+  EXPECT_TRUE(MarkNames().empty()) << "a selection that admitted nothing ends like OK with none";
+}
+
+TEST_F(CommandTest, FailingQueryInTheFilterEndsTheCommandAndLeavesNothing) {
+  for (const char *op : {"UF_CURVE_ask_arc_data", "UF_CSYS_ask_matrix_values"}) {
+    SCOPED_TRACE(op);
+    // Batch 1 commits; the filter's query fails on the second selection:
+    // the fourth call of either query (the WCS's matrix is read first).
+    json part = SmallPart();
+    RunJson({{"part", part},
+             {"script",
+              {View(), Point(0, 0), Point(0, 100), Menu(), Classes({"D6"}),
+               Classes({"D10", "D6"}), Act("class", "cancel")}},
+             {"faults", {{{"op", op}, {"nth", 4},
+                          {"status", 55}}}}});
+    std::string log = Syslog();
+    EXPECT_EQ(std::count(sim::world().syslog.begin(), sim::world().syslog.end(), ";\n"), 1)
+        << "reported once: " << log;
+    EXPECT_NE(log.find("select/element_select.cpp"), std::string::npos) << log;
+    EXPECT_EQ(log, Listing());
+    // Only the first batch stays: header and one row.
+    EXPECT_EQ(NoteTexts(), (std::vector<std::string>{"番号", "直径", "Ｘ", "Ｙ", "1", "1", "6.00",
+                                                    "10.00", "10.00"}));
+    EXPECT_EQ(MarkNames().size(), 1u);
+    EXPECT_EQ(HighlightedCount(), 0);
+    int class_dialogs = 0;
+    for (const std::string &d : Dialogs()) class_dialogs += d == "クオルネ　要素を選択";
+    EXPECT_EQ(class_dialogs, 2) << "the command ended after the failing selection";
+  }
+}
+
+}  // namespace

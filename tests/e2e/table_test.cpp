@@ -1,0 +1,165 @@
+// The table as it stands on the drawing after a run: its texts in order,
+// where each note and rule lies, how the notes are styled, and that one
+// Undo in the host takes the whole batch away.
+#include <cmath>
+
+#include "sim/host_api.h"
+#include "tests/e2e/command_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using Texts = std::vector<std::string>;
+
+const Texts kHeader = {"番号", "直径", "Ｘ", "Ｙ"};
+
+Texts Table(std::initializer_list<Texts> rows) {
+  Texts out = kHeader;
+  for (const Texts &r : rows) out.insert(out.end(), r.begin(), r.end());
+  return out;
+}
+
+void ExpectNear(const sim::Vec3 &got, const sim::Vec3 &want, const char *what) {
+  for (int k = 0; k < 3; k++) EXPECT_NEAR(got[k], want[k], 1e-9) << what << " [" << k << "]";
+}
+
+TEST_F(CommandTest, TypicalRunWritesHeaderRowsByDiameterRulesAndOneMark) {
+  sim::RunInfo info = RunFile("examples/six_holes.json");
+
+  // Two 6.00 holes in selection order, then the four 10.00 ones.
+  EXPECT_EQ(NoteTexts(), Table({{"1", "1", "6.00", "40.00", "40.00"},
+                                {"2", "2", "6.00", "80.00", "40.00"},
+                                {"3", "3", "10.00", "10.00", "10.00"},
+                                {"4", "4", "10.00", "110.00", "10.00"},
+                                {"5", "5", "10.00", "110.00", "70.00"},
+                                {"6", "6", "10.00", "10.00", "70.00"}}));
+  EXPECT_EQ(Lines().size(), 2u + 6u + 5u) << "top, under the header, one per row, five columns";
+  EXPECT_EQ(MarkNames(), Texts{"クオルネ"});
+  EXPECT_EQ(HighlightedCount(), 0);
+  EXPECT_EQ(sim::world().prefs, info.loaded_prefs) << "the part's preferences never change";
+
+  ASSERT_TRUE(sim::user_undo());
+  EXPECT_TRUE(sim::made_objects().empty()) << "one Undo removes the whole table";
+  EXPECT_TRUE(sim::visible_marks().empty());
+}
+
+TEST_F(CommandTest, TableLayoutCentresTitlesAndNumbersAndRightAlignsValues) {
+  RunFile("examples/six_holes.json");  // table corner (150, 190), default widths
+  std::vector<Drawn> notes = Notes();
+  ASSERT_EQ(notes.size(), 4u + 6u * 5u);
+
+  const double title_x[4] = {155, 167.5, 185, 205};  // column middles
+  for (int k = 0; k < 4; k++) {
+    ExpectNear(notes[k].at, {title_x[k], 187, 0}, "title");
+    EXPECT_EQ(notes[k].align, 5);
+  }
+  for (int row = 0; row < 6; row++) {
+    const Drawn *r = &notes[4 + 5 * row];
+    double y = 184 - 6 * row - 3;  // half a row under the row's top
+    ExpectNear(r[0].at, {155, y, 0}, "number cell");
+    EXPECT_EQ(r[0].align, 5);
+    EXPECT_EQ(r[1].align, 5) << "number at the hole";
+    EXPECT_EQ(r[1].at[2], 0.0) << "drawing positions lie at Z 0";
+    ExpectNear(r[2].at, {173, y, 0}, "diameter cell: 150 + 10 + 15 - 2");
+    ExpectNear(r[3].at, {193, y, 0}, "X cell: 150 + 10 + 15 + 20 - 2");
+    ExpectNear(r[4].at, {213, y, 0}, "Y cell: 150 + 65 - 2");
+    for (int c = 2; c < 5; c++) EXPECT_EQ(r[c].align, 6);
+  }
+  // The first 6.00 hole lies at model (40, 40), drawn at scale 0.5 from (50, 100).
+  ExpectNear(notes[5].at, {70, 120, 0}, "number at the hole, on the drawing");
+
+  std::vector<Drawn> lines = Lines();
+  ASSERT_EQ(lines.size(), 13u);
+  for (int k = 0; k < 8; k++) {
+    double y = k == 0 ? 190 : 184 - 6 * (k - 1);
+    ExpectNear(lines[k].at, {150, y, 0}, "row rule start");
+    ExpectNear(lines[k].to, {215, y, 0}, "row rule end");
+  }
+  const double column_x[5] = {150, 160, 175, 195, 215};
+  for (int k = 0; k < 5; k++) {
+    ExpectNear(lines[8 + k].at, {column_x[k], 148, 0}, "column rule bottom");
+    ExpectNear(lines[8 + k].to, {column_x[k], 190, 0}, "column rule top");
+  }
+  for (const Drawn &l : lines) EXPECT_EQ(l.color, 7);
+}
+
+TEST_F(CommandTest, NotesTakeTheSettingsAndEveryOtherPreferenceFromThePart) {
+  json s = json::parse(R"({
+    "part": {"preferences": {"char_size": 9, "text_color": 5, "alignment": 1}},
+    "script": [{"dialog": "single"}, {"dialog": "point", "point": [0, 0, 0]},
+               {"dialog": "point", "point": [0, 100, 0]},
+               {"dialog": "menu", "edits": {"3": 12, "4": 2.5, "5": 1.25, "6": 0.5, "7": 33}},
+               {"dialog": "class", "picks": ["D6"]}, {"dialog": "class", "action": "cancel"}]})");
+  s["part"].update(SmallPart());
+  sim::RunInfo info = RunJson(s);
+
+  ASSERT_FALSE(sim::made_objects().empty());
+  for (const sim::Object *o : sim::made_objects()) {
+    if (o->kind == sim::Kind::Line) {
+      EXPECT_EQ(o->color, 33);
+      continue;
+    }
+    ASSERT_EQ(o->kind, sim::Kind::Note);
+    sim::Prefs want = info.loaded_prefs;
+    want.mpi[30] = o->note.prefs.mpi[30] == 6 ? 6 : 5;
+    want.mpi[87] = 12;
+    want.mpr[44] = 2.5;
+    want.mpr[45] = 0.5;  // the aspect ratio
+    want.mpr[46] = 1.25;  // the spacing ratio
+    EXPECT_EQ(o->note.prefs, want) << Utf8(o->note.lines[0]);
+    EXPECT_EQ(o->note.origin_sets, 1) << "origin set again after the preferences";
+  }
+  EXPECT_EQ(sim::world().prefs, info.loaded_prefs);
+  EXPECT_EQ(sim::world().prefs.mpr[44], 9.0);
+}
+
+TEST_F(CommandTest, WcsModeMeasuresInTheWcsFromTheOrigin) {
+  RunFile("tests/e2e/scenarios/wcs_rotated.json");
+  // Picked: B4 (12), H1 (8), a tilted circle (refused), H2 (8), B3 (12), H5 (8).
+  EXPECT_EQ(NoteTexts(), Table({{"1", "1", "8.00", "15.00", "5.00"},
+                                {"2", "2", "8.00", "30.50", "7.25"},
+                                {"3", "3", "8.00", "0.00", "35.00"},
+                                {"4", "4", "12.00", "55.00", "0.00"},
+                                {"5", "5", "12.00", "45.00", "25.00"}}))
+      << "H5 lies 0.002 left of the origin: 0.00, never -0.00";
+
+  // Every rule and cell lies in the WCS's XY plane, the table at WCS (0, 80).
+  std::vector<Drawn> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u + 5u + 5u);
+  ExpectNear(sim::abs_to_wcs(lines[0].at), {0, 80, 0}, "top rule start");
+  ExpectNear(sim::abs_to_wcs(lines[0].to), {65, 80, 0}, "top rule end");
+  ExpectNear(sim::abs_to_wcs(lines[11].to), {65, 80, 0}, "last column rule top");
+  ExpectNear(sim::abs_to_wcs(lines[11].at), {65, 80 - 6 * 6, 0}, "last column rule bottom");
+  std::vector<Drawn> notes = Notes();
+  ExpectNear(sim::abs_to_wcs(notes[6].at), {23, 71, 0}, "first diameter cell");
+
+  // A number at a hole sits at its centre in 3D; a cylinder's at the face's point.
+  ExpectNear(sim::abs_to_wcs(notes[5].at), {20, 10, 0}, "H1's number");
+  ExpectNear(sim::abs_to_wcs(notes[4 + 5 * 4 + 1].at), {50, 30, -5}, "B3's number");
+}
+
+TEST_F(CommandTest, ViewModeDividesDrawingDistancesByTheScale) {
+  json part = {{"views",
+                {{{"name", "SIDE@3"}, {"scale", 0.5}, {"x_axis", {0, 1, 0}}, {"y_axis", {0, 0, 1}},
+                  {"model_ref", {0, 0, 0}}, {"drawing_ref", {100, 100}}}}},
+               {"faces",
+                {{{"name", "BORE"}, {"point", {7, 50, 20}}, {"axis", {-1, 0, 0}}, {"radius", 2}}}}};
+  RunJson({{"part", part},
+           {"script",
+            {View("SIDE@3"), Point(100, 100), Point(200, 200), Menu(), Classes({"BORE"}),
+             Act("class", "cancel")}}});
+  // The view looks along X: model Y is drawing X, model Z drawing Y.
+  EXPECT_EQ(NoteTexts(), Table({{"1", "1", "4.00", "50.00", "20.00"}}));
+  ExpectNear(Notes()[5].at, {125, 110, 0}, "number at the bore's drawing position");
+  EXPECT_EQ(HighlightedCount(), 0) << "neither the view nor the bore stays highlighted";
+}
+
+TEST_F(CommandTest, ZeroDecimalPlacesPrintWithoutAPoint) {
+  RunJson({{"part", SmallPart()},
+           {"script",
+            {View(), Point(0.4, -0.4), Point(0, 100), Menu({{"2", 0}}), Classes({"D10", "D6"}),
+             Act("class", "cancel")}}});
+  EXPECT_EQ(NoteTexts(), Table({{"1", "1", "6", "10", "10"}, {"2", "2", "10", "30", "10"}}));
+}
+
+}  // namespace

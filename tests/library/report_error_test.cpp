@@ -1,0 +1,110 @@
+// The error report: the same three lines in the system log and the
+// listing window, for any status, and never more than its buffers hold.
+#include <string>
+#include <vector>
+
+#include "command/check_call.h"
+#include "sim/world.h"
+#include "tests/library/library_fixture.h"
+
+namespace {
+
+std::vector<std::string> Pieces(const std::string &head, const std::string &message,
+                                const std::string &text) {
+  return {head, message, "\n", text, ";\n"};
+}
+
+struct ReportCase {
+  const char *name;
+  int status;
+  bool listing;  // the listing window can be opened
+};
+
+class ReportErrorTest : public LibraryTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ReportErrorTest, WritesFivePiecesToLogAndListing) {
+  const ReportCase &c = GetParam();
+  sim::world().listing_openable = c.listing;
+  sim::world().fail_messages[c.status] = "the message of the code";
+
+  EXPECT_EQ(ReportError("select/view_step.cpp", 57, "UF_CSYS_ask_wcs(&t_obj)", c.status),
+            c.status);
+
+  std::vector<std::string> want = Pieces(
+      "*** ERROR code " + std::to_string(c.status) + " at line 57 in select/view_step.cpp:\n+++ ",
+      "the message of the code", "UF_CSYS_ask_wcs(&t_obj)");
+  EXPECT_EQ(sim::world().syslog, want);
+  EXPECT_EQ(sim::world().listing, c.listing ? want : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ReportErrorTest,
+                         ::testing::Values(ReportCase{"positive", 1502, true},
+                                           ReportCase{"negative", -7, true},
+                                           ReportCase{"positive_no_listing", 3, false},
+                                           ReportCase{"negative_no_listing", -2147483647 - 1,
+                                                      false}),
+                         [](const ::testing::TestParamInfo<ReportCase> &i) {
+                           return std::string(i.param.name);
+                         });
+
+TEST_F(LibraryTest, ReportOfZeroStatusWritesNothing) {
+  size_t calls = sim::world().trace.size();
+  EXPECT_EQ(ReportError("command/quorne.cpp", 1, "UF_initialize()", 0), 0);
+  EXPECT_TRUE(sim::world().syslog.empty());
+  EXPECT_TRUE(sim::world().listing.empty());
+  EXPECT_EQ(sim::world().trace.size(), calls) << "not even the fail message is asked for";
+}
+
+TEST_F(LibraryTest, EachFailureAddsOneMoreReportToTheListing) {
+  ReportError("a.cpp", 1, "f()", 5);
+  ReportError("b.cpp", 2, "g()", 6);
+  ASSERT_EQ(sim::world().listing.size(), 10u);
+  EXPECT_EQ(sim::world().listing[3], "f()");
+  EXPECT_EQ(sim::world().listing[8], "g()");
+  EXPECT_EQ(sim::world().syslog, sim::world().listing);
+}
+
+TEST_F(LibraryTest, ReportOfAnUnknownCodeCarriesTheHostsOwnText) {
+  ReportError("a.cpp", 1, "f()", 987654);
+  ASSERT_EQ(sim::world().syslog.size(), 5u);
+  const std::string &message = sim::world().syslog[1];
+  EXPECT_FALSE(message.empty());
+  EXPECT_LT(message.size(), 133u);
+}
+
+TEST_F(LibraryTest, ReportHeadIsCutNotOverrunForAHugePath) {
+  std::string path(5000, 'p');
+  ReportError(path.c_str(), 12345, "f()", 9);
+  ASSERT_EQ(sim::world().syslog.size(), 5u);
+  const std::string &head = sim::world().syslog[0];
+  EXPECT_EQ(head.rfind("*** ERROR code 9 at line 12345 in ppp", 0), 0u);
+  EXPECT_EQ(head.size(), REPORT_HEAD_BUFSIZE - 1u);
+}
+
+TEST_F(LibraryTest, ReportMessageLongerThanTheHostsLimitIsCut) {
+  sim::world().fail_messages[11] = std::string(400, 'm');
+  ReportError("a.cpp", 1, "f()", 11);
+  ASSERT_EQ(sim::world().syslog.size(), 5u);
+  EXPECT_LE(sim::world().syslog[1].size(), 132u);
+}
+
+int Counted(int *calls, int status) {
+  ++*calls;
+  return status;
+}
+
+TEST_F(LibraryTest, CheckCallEvaluatesOnceAndQuotesTheCallAsWritten) {
+  int calls = 0;
+  EXPECT_EQ(CHECK_CALL(Counted(&calls,0)), 0);
+  EXPECT_EQ(calls, 1);
+  const int line = __LINE__ + 1;
+  EXPECT_EQ(CHECK_CALL(Counted(&calls,-4)), -4);
+  EXPECT_EQ(calls, 2);
+  ASSERT_EQ(sim::world().syslog.size(), 5u);
+  EXPECT_EQ(sim::world().syslog[3], "Counted(&calls,-4)");
+  EXPECT_NE(sim::world().syslog[0].find(" at line " + std::to_string(line) + " in "),
+            std::string::npos)
+      << sim::world().syslog[0];
+}
+
+}  // namespace
