@@ -220,17 +220,42 @@ TEST_F(Selection, RawAnswerCodeOverridesAndKeepsThePicks) {
   EXPECT_EQ(got, std::vector<tag_t>{a1});
 }
 
-TEST_F(Selection, PickOfAnUnknownNameIsAScenarioError) {
-  Probe p;
-  script({"A1", "NOPE", "F1"});
-  std::vector<tag_t> got;
-  EXPECT_EQ(run_class(p, got), UF_UI_SEL_CANCEL);
-  EXPECT_TRUE(got.empty());
-  auto errors = events(sim::Event::What::ScenarioError);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].text.find("NOPE"), std::string::npos);
-  EXPECT_EQ(w().misuses, 1);
-  EXPECT_FALSE(obj(a1).highlighted);
+TEST_F(Selection, PicksThePartCannotHonourAreScenarioErrors) {
+  struct Case {
+    std::vector<std::string> picks;
+    const char *named;  // the error names this
+  } cases[] = {
+      {{"A1", "NOPE", "F1"}, "NOPE"},  // no object of that name
+      {{"A1", "-A2"}, "A2"},           // deselect of what is not selected
+  };
+  for (const Case &c : cases) {
+    SetUp();  // a fresh part for each case
+    Probe p;
+    script(c.picks);
+    std::vector<tag_t> got;
+    EXPECT_EQ(run_class(p, got), UF_UI_SEL_CANCEL) << c.named;
+    EXPECT_TRUE(got.empty());
+    auto errors = events(sim::Event::What::ScenarioError);
+    ASSERT_EQ(errors.size(), 1u) << c.named;
+    EXPECT_NE(errors[0].text.find(c.named), std::string::npos) << errors[0].text;
+    EXPECT_EQ(w().misuses, 1);
+    EXPECT_FALSE(obj(a1).highlighted) << "the dialog drops what was picked";
+  }
+}
+
+TEST_F(Selection, NullTagCannotBePickedInTheSingleDialog) {
+  sim::Answer a = answer(sim::Answer::Dialog::Single);
+  a.picks = {"#null"};
+  w().script.push_back(a);
+  int response = -1;
+  tag_t object = 99, view = 99;
+  double cursor[3];
+  ASSERT_EQ(UF_UI_select_with_single_dialog("c", "t", 1, nullptr, nullptr, &response, &object,
+                                            cursor, &view),
+            0);
+  EXPECT_EQ(response, UF_UI_SEL_CANCEL);
+  EXPECT_EQ(object, 0u);
+  EXPECT_EQ(events(sim::Event::What::ScenarioError).size(), 1u);
 }
 
 TEST_F(Selection, ScriptEndAndWrongKindCancel) {
