@@ -11,6 +11,7 @@
 
 #include "command/check_call.h"
 #include "host/uf_model.h"
+#include "host/uf_ui.h"
 #include "model/round_val.h"
 #include "table/cell_text.h"
 #include "table/table_draw.h"
@@ -66,14 +67,23 @@ static bool MeasurePoints(u_dat_t *u_dat, double d_poi[3], double d_ori[3], doub
   return false;
 }
 
+/* True, after telling the user, when the row counter cannot go on: the
+** number after this row would not fit in an int. */
+static bool NumbersRunOut(const u_dat_t *u_dat) {
+  if (u_dat->est[0] < INT_MAX) return false;
+  uc1601("番号が上限に達しました。クオルネを終了します。", 1);
+  return true;
+}
+
 /* Writes the row of hole i_num, of rounded diameter d. True on failure. */
 static bool WriteRow(u_dat_t *u_dat, tag_t a_obj[], int i_num, double d, double d_poi[3]) {
   const double *val = u_dat->val;
   char c_num[NUMBER_BUFSIZE];
+  if (NumbersRunOut(u_dat)) return true;
   FormatNumber(u_dat->est[0], c_num);
   if (WriteNote(u_dat, NULL_TAG, val[9] / 2, c_num, d_poi, 5)) return true;
   if (WriteNote(u_dat, a_obj[i_num], 0, c_num, d_poi, 5)) return true;
-  if (u_dat->est[0] < INT_MAX) u_dat->est[0]++;
+  u_dat->est[0]++;
 
   if (WriteValueCell(u_dat, val[9] + val[10] - val[13], d, d_poi)) return true;
 

@@ -163,3 +163,22 @@ TEST_F(CommandTest, ZeroDecimalPlacesPrintWithoutAPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandTest, RowNumbersThatWouldPassTheIntegerRangeEndTheCommand) {
+  // 2147483646 is written; the row after it would need a number past the
+  // largest int, so the user is told and the unfinished batch is undone.
+  RunJson({{"part", SmallPart()},
+           {"script",
+            {View(), Point(0, 0), Point(0, 100), Menu({{"0", 2147483645}}), Classes({"D6"}),
+             Classes({"D6", "D10"}), Act("class", "cancel")}}});
+  EXPECT_EQ(MessageBoxes(),
+            std::vector<std::string>{"番号が上限に達しました。クオルネを終了します。"});
+  EXPECT_EQ(NoteTexts(), (std::vector<std::string>{"番号", "直径", "Ｘ", "Ｙ", "2147483645",
+                                                  "2147483645", "6.00", "10.00", "10.00"}));
+  EXPECT_EQ(MarkNames().size(), 1u);
+  EXPECT_EQ(Syslog(), "") << "not a host failure";
+}
+
+}  // namespace
