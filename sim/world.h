@@ -150,7 +150,8 @@ struct Answer {
 // Fault plan: make an operation fail at its n-th call, or from then on.
 // Only status-returning operations whose status the caller can act on are
 // injectable (is_injectable() in sim/host_api.h); "*" counts every call of
-// those together.
+// those together. A failed call does nothing and writes none of its
+// outputs: a failed UF_get_fail_message leaves the caller's buffer as it was.
 struct Fault {
   std::string op;        // host operation name, or "*"
   int nth = 1;           // 1-based count of that op's (or of all) calls
