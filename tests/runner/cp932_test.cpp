@@ -11,6 +11,8 @@ struct Pair {
   const char *cp932;
 };
 
+void PrintTo(const Pair &p, std::ostream *os) { *os << p.utf8; }
+
 class Cp932Known : public testing::TestWithParam<Pair> {};
 
 TEST_P(Cp932Known, ConvertsBothWays) {

@@ -21,6 +21,8 @@ struct Case {
   const char *text;
 };
 
+void PrintTo(const Case &c, std::ostream *os) { *os << c.text << " at " << c.places; }
+
 class NumberTextCase : public testing::TestWithParam<Case> {};
 
 TEST_P(NumberTextCase, Prints) {

@@ -128,6 +128,8 @@ const BadScenario kCases[] = {
      "unknown kind"},
 };
 
+void PrintTo(const BadScenario &c, std::ostream *os) { *os << c.path << ": " << c.message; }
+
 class MalformedScenario : public testing::TestWithParam<BadScenario> {};
 
 TEST_P(MalformedScenario, NamesTheFieldAndExitsWithTwo) {
