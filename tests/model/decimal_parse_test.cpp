@@ -123,6 +123,11 @@ TEST(DecimalParse, MatchesStrtodOnRandomTexts) {
 // even one; a digit more or less on either side, however far down in a
 // text longer than the parser keeps, decides for the nearer one.
 TEST(DecimalParse, RoundsHalfwayPointsAndTheirNeighbours) {
+  // The halfway points are worked out in long double, exact only with a
+  // 64-bit mantissa; valgrind, for one, runs long double as double.
+  volatile long double probe = 1.0L;
+  probe += 1e-18L;
+  if (probe == 1.0L) GTEST_SKIP() << "long double is no wider than double here";
   refdec::Doubles gen(0x5eed0013);
   std::vector<double> lows = {DBL_MAX, std::nextafter(DBL_MIN, 0.0), DBL_MIN, 0.0, 5e-324,
                               1.0, std::nextafter(1.0, 0.0), 9007199254740992.0};

@@ -154,7 +154,11 @@ TEST(RoundVal, ModerateMagnitudesPrintTheRoundedDecimal) {
 
 // Rounding an already rounded value changes nothing below 16, at any
 // places up to the guard: the same double, except that a negative zero
-// (a small negative value rounded away) comes back as a zero.
+// (a small negative value rounded away) comes back as a zero. Higher up it
+// holds until the kept digits reach about 16 significant ones, |x| times
+// 10^places near 2.5e15 (first failures seen: 32.03 at 14 places, 4096.3
+// at 12, 4.2e6 at 9, 2.8e14 at 1); there the text holds more digits than
+// the double can, and a second pass may move the last one.
 TEST(RoundVal, RoundedValuesStayBelowSixteen) {
   refdec::Doubles gen(0x5eed0023);
   for (int i = 0; i < 100000; i++) {
@@ -172,7 +176,7 @@ TEST(RoundVal, RoundedValuesStayBelowSixteen) {
 // units in the last place of x.
 TEST(RoundVal, HugeValuesStaySound) {
   const double values[] = {1e15, -1e15, 1e300, -1e300, 1e22, 123456789012345678.0,
-                           4.5e15, -9.87654321e200, std::nextafter(DBL_MAX, 0.0) / 2};
+                           4.5e15, -9.87654321e200, DBL_MAX, -DBL_MAX};
   for (double x : values) {
     for (int places : {0, 9, kGuard}) {
       double got = RoundVal(x, kGuard, places);
