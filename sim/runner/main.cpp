@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "sim/host_api.h"
 #include "sim/runner/module.h"
 #include "sim/runner/run.h"
@@ -100,6 +105,10 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
 }  // namespace
 
 int main(int argc, char **argv) {
+#if defined(_WIN32)
+  // The transcript's bytes are the same on every platform: no CR added.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   try {
     std::string module, json_path, out_dir;
     std::vector<std::string> scenarios;

@@ -19,7 +19,10 @@ std::string base_name(const std::string &path) {
 RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path) {
   RunInfo info;
   info.scenario_name = base_name(scenario_path);
+  // Without its extension, so that quorne.so and quorne.dll read the same.
   info.module_name = base_name(module_path);
+  const auto dot = info.module_name.rfind('.');
+  if (dot != std::string::npos && dot > 0) info.module_name.erase(dot);
   try {
     reset_world();
     const scenario::Scenario s = scenario::read_file(scenario_path);

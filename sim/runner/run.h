@@ -24,7 +24,7 @@ enum ExitCode : int {
 struct RunInfo {
   std::string scenario_name;  // the file's base name, as transcripts show it
   std::string description;    // UTF-8, from the scenario
-  std::string module_name;    // the module's base name
+  std::string module_name;    // the module's base name, without extension
   int unload_answer = 0;      // what ufusr_ask_unload answered
   bool unloaded = false;      // the module was unloaded after the run
   bool resident_after = false;  // still mapped after the unload (a fault)

@@ -99,7 +99,7 @@ TEST(Runner, FindsTheModuleBesideItselfByDefault) {
   const RunResult r = quorne_test::run_command(quorne_test::shell_quote(runner.string()) + " " +
                                                quorne_test::shell_quote(scenario.string()));
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  find_or_fail(r.out, "module: quorne.so\n");
+  find_or_fail(r.out, "module: quorne\n");
   find_or_fail(r.out, "\"点\" at (4, 5.25, -6)");
   fs::remove_all(dir);
 }
