@@ -20,8 +20,8 @@
 #define DBL_MAX_BITS (INF_BITS - 1)
 
 /* Base 10^9, least significant limb first. The largest number held is
-** 2^52 x 5^1074 (the exact value of a small double times 10^1074), 767
-** digits; 2^1024 needs only 309. */
+** below 2^53 x 5^1074 (the exact value of a small double times 10^1074),
+** 767 digits; 2^1024 needs only 309. */
 #define DEC_BASE 1000000000u
 #define DEC_LIMBS 88
 typedef struct {
@@ -195,8 +195,10 @@ static int WriteText(const char *c_txt, char *buf, int size) {
   return i_len;
 }
 
-/* The two stages: 17 significant digits, then halfway away from zero at
-** places decimals. */
+/* The two stages: the exact value to 17 significant digits, ties to even
+** (so the digits are glibc's "%.16e" ones), then those digits and zeros
+** cut at places decimals with halfway away from zero. Places run 0 to
+** DECIMAL_MAX_PLACES; any other gives -1 and an empty text. */
 int DecimalFixed(double x, int places, char *buf, int size) {
   if (buf == NULL || size <= 0) return -1;
   bool b_neg = (DoubleBits(x) & SIGN_BIT) != 0;
@@ -321,9 +323,9 @@ static int BinCompareScaled(const bin_big_t *a, int i_ea, const bin_big_t *b, in
 
 /* ---- reading ---- */
 
-/* The nearest double to a rough power-of-ten product: steps of 10^22 keep
-** the error to a few units in the last place, which ParseMagnitude then
-** removes exactly. */
+/* d_x x 10^i_exp in double arithmetic, a first guess only: steps of 10^22
+** keep its error to a few units in the last place, which ParseMagnitude
+** then removes exactly, so x87 or SSE arithmetic gives the same result. */
 static double ScaleRough(double d_x, int i_exp) {
   for (; i_exp > 22; i_exp -= 22) d_x *= pow10_pos[22];
   for (; i_exp < -22; i_exp += 22) d_x /= pow10_pos[22];
