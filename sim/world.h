@@ -144,7 +144,8 @@ struct Answer {
   std::vector<std::string> picks;   // Single/Class: names, in pick order;
                                     // "-name" deselects; "#null" hands back
                                     // a null tag (Class only)
-  int line = 0;                     // where the answer stands in the scenario
+  int line = 0;                     // where the answer stands in the scenario:
+                                    // its index, script[line]
 };
 
 // Fault plan: make an operation fail at its n-th call, or from then on.

@@ -28,14 +28,14 @@ std::optional<Answer> next_answer(Answer::Dialog kind, const char *op) {
   Answer a = w.script.front();
   w.script.pop_front();
   if (a.dialog != kind) {
-    scenario_error("answer at line " + std::to_string(a.line) + " is for a " +
+    scenario_error("answer script[" + std::to_string(a.line) + "] is for a " +
                        dialog_name(a.dialog) + " dialog, but a " + dialog_name(kind) +
                        " dialog opened: it is cancelled",
                    0);
     return std::nullopt;
   }
   if (!a.raw && a.action != "ok" && a.action != "back" && a.action != "cancel") {
-    scenario_error("answer at line " + std::to_string(a.line) + " has unknown action '" + a.action +
+    scenario_error("answer script[" + std::to_string(a.line) + "] has unknown action '" + a.action +
                        "': the dialog is cancelled",
                    0);
     return std::nullopt;

@@ -149,6 +149,19 @@ TEST(Runner, MisuseAndLeaksExitWithFour) {
   EXPECT_EQ(leak.part["misuses"], 0);
 }
 
+TEST(Runner, AnswerForAnotherDialogIsFlaggedAndExitsWithFour) {
+  const std::string scenario = R"({
+    "part": { "arcs": [ { "name": "C1", "radius": 2 } ] },
+    "script": [ { "dialog": "class", "picks": ["C1"] } ]
+  })";
+  const RunResult r = run_module(TEST_MODULE_unload, scenario);
+  EXPECT_EQ(r.exit_code, 4) << r.out;
+  const size_t error = find_or_fail(r.out, "SCENARIO ERROR in uc1616: answer script[0] is for a class");
+  EXPECT_LT(error, find_or_fail(r.out, "  answered cancel"));
+  find_or_fail(r.out, "== objects left by the command (0)\n");
+  EXPECT_EQ(r.part["misuses"], 1);
+}
+
 TEST(Runner, ScriptThatRunsOutCancelsTheDialog) {
   const RunResult r = run_module(TEST_MODULE_unload, "{}");
   ASSERT_EQ(r.exit_code, 0) << r.out;
