@@ -40,6 +40,12 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     info.exit_code = kExitScenario;
     info.error = e.what();
     return info;
+  } catch (const std::exception &e) {
+    // Nothing else is expected to throw here; whatever did, it was this
+    // scenario that made it.
+    info.exit_code = kExitScenario;
+    info.error = std::string("cannot read the scenario: ") + e.what();
+    return info;
   }
 
   try {
