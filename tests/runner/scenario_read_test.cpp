@@ -282,3 +282,38 @@ TEST(ScenarioNames, ThirtyBytesInCodePage932FitThirtyOneDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever a damaged file holds, reading it either succeeds or throws a
+// ScenarioError; nothing else escapes, nothing crashes.
+void expect_read_or_scenario_error(const std::string &text) {
+  try {
+    const auto s = sim::scenario::parse(text);
+    sim::reset_world();
+    sim::scenario::apply(s, sim::world());
+  } catch (const sim::scenario::ScenarioError &e) {
+    EXPECT_FALSE(std::string(e.what()).empty());
+  } catch (const std::exception &e) {
+    ADD_FAILURE() << "escaped: " << e.what() << "\nfor: " << text;
+  }
+}
+
+TEST(ScenarioDamage, EveryTruncationIsReadOrRefused) {
+  const std::string full = kFull;
+  for (size_t n = 0; n < full.size(); ++n) expect_read_or_scenario_error(full.substr(0, n));
+}
+
+TEST(ScenarioDamage, OneByteChangesAreReadOrRefused) {
+  const std::string full = kFull;
+  const char replacements[] = {'"', '0', '-', '[', '}', ',', 'x', '\xFF'};
+  // One change per position, the replacements taken in turn, so that every
+  // kind of damage meets every part of the file.
+  for (size_t i = 0; i < full.size(); ++i) {
+    std::string damaged = full;
+    damaged[i] = replacements[i % sizeof replacements];
+    expect_read_or_scenario_error(damaged);
+  }
+}
+
+}  // namespace
