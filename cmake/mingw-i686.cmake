@@ -12,6 +12,12 @@ set(CMAKE_RC_COMPILER ${QUORNE_MINGW_TRIPLE}-windres)
 set(CMAKE_DLLTOOL ${QUORNE_MINGW_TRIPLE}-dlltool)
 set(CMAKE_OBJDUMP ${QUORNE_MINGW_TRIPLE}-objdump)
 
+# Doubles in SSE2 registers, as on the 64-bit build: the x87 unit's 80-bit
+# intermediates would round some results twice and change printed digits.
+# (The host's own 32-bit compilers use SSE2 too.)
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 # Libraries and headers come from the MinGW tree only; programs from the
 # build machine. Header-only and source-built dependencies are staged by
 # cmake/windows-deps.cmake.

@@ -77,6 +77,9 @@ if(EXISTS ${QUORNE_NLOHMANN_JSON_INCLUDE}/nlohmann/json.hpp)
   set(nlohmann_json_DIR ${stage}/nlohmann_json CACHE PATH "" FORCE)
 endif()
 
+# M_PI and its kin, which glibc offers by default and MinGW only on request.
+add_compile_definitions(_USE_MATH_DEFINES)
+
 # Programs built here run under Wine, in a prefix of this build's own that
 # scripts/wine-run prepares once, quietly.
 set(QUORNE_WINEPREFIX ${PROJECT_BINARY_DIR}/wine CACHE PATH "Wine prefix for running the Windows build")

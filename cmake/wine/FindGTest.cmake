@@ -14,12 +14,17 @@ if(NOT TARGET GTest::gtest)
     endif()
     return()
   endif()
-  # The win32 thread model has no pthreads; GoogleTest then uses Windows'
-  # own locks.
+  # The win32 thread model has no pthreads.
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(${QUORNE_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # GoogleTest's Notification needs std::mutex, which the win32 thread
+  # model's libstdc++ (GCC 12) lacks: everything that includes GoogleTest
+  # gets ours (cmake/wine/gtest_notification.h) instead.
+  target_compile_definitions(gtest PUBLIC GTEST_HAS_NOTIFICATION_=1)
+  target_compile_options(gtest PUBLIC
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/gtest_notification.h>")
 endif()
 
 set(GTest_FOUND TRUE)
