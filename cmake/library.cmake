@@ -15,17 +15,18 @@ set(QUORNE_LIB_FLAGS
   -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=
   -Wall -Wextra)
 
-# The library's code as a static archive, so that tests can call its
-# functions directly; the module wraps it with the two exports.
-add_library(quorne_core STATIC ${QUORNE_LIB_SOURCES})
+# Compiled once: the module wraps the objects with its two exports, and a
+# static archive of the same objects lets tests call the steps directly.
+add_library(quorne_objects OBJECT ${QUORNE_LIB_SOURCES})
+target_include_directories(quorne_objects PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(quorne_objects PRIVATE ${QUORNE_LIB_FLAGS})
+
+add_library(quorne_core STATIC $<TARGET_OBJECTS:quorne_objects>)
 target_include_directories(quorne_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(quorne_core PRIVATE ${QUORNE_LIB_FLAGS})
 target_link_libraries(quorne_core PUBLIC ufun ugopenint)
 
-add_library(quorne MODULE ${QUORNE_LIB_SOURCES})
+add_library(quorne MODULE $<TARGET_OBJECTS:quorne_objects>)
 set_target_properties(quorne PROPERTIES PREFIX "")
-target_include_directories(quorne PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_options(quorne PRIVATE ${QUORNE_LIB_FLAGS})
 if(WIN32)
   # Against the host's import libraries made from host/*.def, as for the
   # real host (cmake/windows.cmake); the simulated DLLs answer at run time.
