@@ -51,7 +51,7 @@ TEST_F(ViewStepTest, WcsModeStoresNoViewScaleOneAndTheRoundedWcsAxis) {
 }
 
 TEST_F(ViewStepTest, WcsModeRoundsATiltedAxisAtFourteenPlaces) {
-  sim::set_wcs({0, 0, 0}, sim::rotation({1, 0, 0}, M_PI / 4));  // Z axis (0, -r, r)
+  sim::set_wcs({0, 0, 0}, sim::rotation({1, 0, 0}, std::atan(1.0)));  // Z axis (0, -r, r)
   AnswerView("");
   EXPECT_EQ(ViewStep(&u_dat_), 3);
   EXPECT_EQ(u_dat_.dir[1], -0.70710678118655);
