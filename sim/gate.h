@@ -30,10 +30,15 @@ SIM_API int internal_error(const char *what);
 // key arguments as text. Answers the body's result, or the early one.
 inline std::string no_args() { return std::string(); }
 
+// Whether calls are traced now. With the trace off, neither a call's key
+// arguments nor its outputs are made into text: no one would read them.
+inline bool tracing() { return world().tracing; }
+
 template <class Args, class Body>
 int guarded(const char *op, Args &&args, Body &&body) {
   try {
-    if (std::optional<int> early = enter(op, args())) return *early;
+    if (std::optional<int> early = enter(op, tracing() ? args() : std::string()))
+      return *early;
     int result = body();
     leave(result);
     return result;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,7 +122,9 @@ struct Object {
 struct JournalEntry {
   enum class What { Created, Changed } what;
   tag_t tag;
-  Object before;  // for Changed: the whole object before the change
+  // For Changed: the whole object before the change; none for Created, so
+  // that a creation costs the journal no copy of an object.
+  std::shared_ptr<const Object> before;
 };
 
 struct Mark {
@@ -215,6 +218,8 @@ struct World {
   bool listing_openable = true;
   bool listing_open = false;
   std::vector<Object> objects;       // index = tag - kFirstTag; never shrinks
+  std::map<std::string, std::vector<tag_t>> named;  // tags by the names the
+                                     // builders gave, in tag order (find_by_name)
   tag_t wcs = 0;                     // the WCS coordinate system object
   Prefs prefs;                       // the part's own drafting preferences
   std::map<int, std::string> fail_messages;  // status -> message, beside the
@@ -234,7 +239,8 @@ struct World {
   unsigned selection_serial = 0;
   std::deque<Answer> script;
   std::vector<Fault> faults;
-  std::map<std::string, int> call_counts;  // calls by op (session checked)
+  std::map<std::string, int, std::less<>> call_counts;  // calls by op
+                                                        // (session checked)
   int status_calls = 0;                    // injectable calls, all ops
   bool tracing = true;                     // false: no trace entries (long
                                            // benchmark runs); the counts, the
@@ -242,7 +248,7 @@ struct World {
   std::vector<TraceEntry> trace;
   std::vector<size_t> open_calls;          // trace indices of calls under way
                                            // (kNoEntry when not tracing)
-  std::vector<std::string> open_ops;       // their operations' names
+  std::vector<const char *> open_ops;      // their operations' names
   std::vector<Event> events;
   std::vector<std::string> syslog;         // pieces as written
   std::vector<std::string> listing;        // pieces as written

@@ -16,6 +16,9 @@ function(_quorne_wine_prefix_fixture)
 endfunction()
 
 function(_quorne_whole_gtest target)
+  if(target IN_LIST QUORNE_WINE_NOT_RUN)
+    return()  # built, but not run under Wine (cmake/windows.cmake says why)
+  endif()
   _quorne_wine_prefix_fixture()
   cmake_parse_arguments(arg "NO_PRETTY_TYPES;NO_PRETTY_VALUES"
     "TEST_PREFIX;TEST_SUFFIX;WORKING_DIRECTORY;TEST_LIST;DISCOVERY_TIMEOUT;XML_OUTPUT_DIR;DISCOVERY_MODE;TEST_FILTER;TARGET"

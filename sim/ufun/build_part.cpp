@@ -18,6 +18,7 @@ static Object &add(Kind kind, int type, const std::string &name) {
   o.type = type;
   o.name = name;
   w.objects.push_back(o);
+  if (!name.empty()) w.named[name].push_back(o.tag);
   return w.objects.back();
 }
 
@@ -144,6 +145,14 @@ Object *find(tag_t tag) {
 
 Object *find_by_name(const std::string &name) {
   if (name.empty()) return nullptr;
+  // Names the builders gave are indexed; a name set on an object after it
+  // was built (the scenario's plain objects) is found by a scan.
+  auto it = world().named.find(name);
+  if (it != world().named.end())
+    for (tag_t t : it->second) {
+      Object *o = find(t);
+      if (o->alive && o->name == name) return o;
+    }
   for (Object &o : world().objects)
     if (o.alive && o.name == name) return &o;
   return nullptr;

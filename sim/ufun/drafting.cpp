@@ -39,7 +39,7 @@ extern "C" SIM_HOST int UF_CURVE_create_line(UF_CURVE_line_p_t line_data, tag_p_
     Object &o = create(Kind::Line, UF_line_type);
     o.line = copy;
     *line = o.tag;
-    trace_out("tag " + tag_arg(o.tag));
+    if (tracing()) trace_out("tag " + tag_arg(o.tag));
     return 0;
   });
 }
@@ -86,7 +86,7 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[
     o.note.orientation = orientation;
     o.note.prefs = std::move(prefs);
     *note_tag = o.tag;
-    trace_out("tag " + tag_arg(o.tag));
+    if (tracing()) trace_out("tag " + tag_arg(o.tag));
     return 0;
   });
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "sim/host_api.h"
 
@@ -72,10 +74,15 @@ constexpr OpInfo kOps[] = {
     {"UF_UI_set_cursor_view", true, false},
 };
 
-const OpInfo *find_op(const std::string &op) {
-  for (const OpInfo &info : kOps)
-    if (op == info.name) return &info;
-  return nullptr;
+const OpInfo *find_op(std::string_view op) {
+  // Every host call asks, so the table is searched by hash, not in turn.
+  static const std::unordered_map<std::string_view, const OpInfo *> by_name = [] {
+    std::unordered_map<std::string_view, const OpInfo *> m;
+    for (const OpInfo &info : kOps) m.emplace(info.name, &info);
+    return m;
+  }();
+  auto it = by_name.find(op);
+  return it == by_name.end() ? nullptr : it->second;
 }
 
 TraceEntry *open_entry() {
@@ -124,7 +131,9 @@ std::optional<int> enter(const char *op, std::string args) {
     leave(kNotInitialized);
     return kNotInitialized;
   }
-  int op_count = ++w.call_counts[op];
+  auto counted = w.call_counts.find(std::string_view(op));
+  if (counted == w.call_counts.end()) counted = w.call_counts.emplace(op, 0).first;
+  int op_count = ++counted->second;
   if (!info->injectable) return std::nullopt;
   int all_count = ++w.status_calls;
   for (const Fault &f : w.faults) {
@@ -168,7 +177,7 @@ int internal_error(const char *what) {
 
 std::string current_op() {
   const World &w = world();
-  return w.open_ops.empty() ? std::string() : w.open_ops.back();
+  return w.open_ops.empty() ? std::string() : std::string(w.open_ops.back());
 }
 
 void event(Event::What what, const std::string &op, const std::string &text,
@@ -209,14 +218,15 @@ Object &create(Kind kind, int type) {
   o.type = type;
   o.made = true;
   w.objects.push_back(o);
-  w.journal.push_back(JournalEntry{JournalEntry::What::Created, o.tag, Object{}});
+  w.journal.push_back(JournalEntry{JournalEntry::What::Created, o.tag, nullptr});
   return w.objects.back();
 }
 
 Object &change(tag_t tag) {
   World &w = world();
   Object &o = *find(tag);
-  w.journal.push_back(JournalEntry{JournalEntry::What::Changed, tag, o});
+  w.journal.push_back(
+      JournalEntry{JournalEntry::What::Changed, tag, std::make_shared<const Object>(o)});
   return o;
 }
 

@@ -32,10 +32,11 @@ extern "C" SIM_HOST int UF_CURVE_ask_arc_data(tag_t arc, UF_CURVE_arc_p_t arc_da
         if (int s = need(arc, Kind::Arc, o)) return s;
         if (!arc_data) return kBadArgument;
         *arc_data = o->arc;
-        trace_out("matrix " + tag_arg(o->arc.matrix_tag) + ", angles " +
-                  format_number(o->arc.start_angle) + " .. " + format_number(o->arc.end_angle) +
-                  ", centre " + vec_arg(o->arc.arc_center, 3) + ", radius " +
-                  format_number(o->arc.radius));
+        if (tracing())
+          trace_out("matrix " + tag_arg(o->arc.matrix_tag) + ", angles " +
+                    format_number(o->arc.start_angle) + " .. " + format_number(o->arc.end_angle) +
+                    ", centre " + vec_arg(o->arc.arc_center, 3) + ", radius " +
+                    format_number(o->arc.radius));
         return 0;
       });
 }
@@ -57,8 +58,9 @@ extern "C" SIM_HOST int UF_MODL_ask_face_data(tag_t face, int *type, double poin
         *radius = f.radius;
         *rad_data = f.rad_data;
         *norm_dir = f.norm_dir;
-        trace_out("point " + vec_arg(point, 3) + ", dir " + vec_arg(dir, 3) + ", radius " +
-                  format_number(f.radius));
+        if (tracing())
+          trace_out("point " + vec_arg(point, 3) + ", dir " + vec_arg(dir, 3) + ", radius " +
+                    format_number(f.radius));
         return 0;
       });
 }
@@ -67,7 +69,7 @@ extern "C" SIM_HOST int UF_CSYS_ask_wcs(tag_p_t wcs) {
   return guarded("UF_CSYS_ask_wcs", no_args, [&]() -> int {
     if (!wcs) return kBadArgument;
     *wcs = world().wcs;
-    trace_out(tag_arg(*wcs));
+    if (tracing()) trace_out(tag_arg(*wcs));
     return 0;
   });
 }
@@ -81,7 +83,7 @@ extern "C" SIM_HOST int UF_CSYS_ask_matrix_of_object(tag_t object, tag_p_t matri
         if (!matrix_id) return kBadArgument;
         if (o->kind != Kind::Csys && o->kind != Kind::Arc) return kWrongType;
         *matrix_id = o->matrix_tag;
-        trace_out(tag_arg(*matrix_id));
+        if (tracing()) trace_out(tag_arg(*matrix_id));
         return 0;
       });
 }
@@ -94,7 +96,7 @@ extern "C" SIM_HOST int UF_CSYS_ask_matrix_values(tag_t matrix_id, double matrix
         if (int s = need(matrix_id, Kind::Matrix, o)) return s;
         if (!matrix_values) return kBadArgument;
         for (int k = 0; k < 9; ++k) matrix_values[k] = o->matrix[k];
-        trace_out(vec_arg(matrix_values, 9));
+        if (tracing()) trace_out(vec_arg(matrix_values, 9));
         return 0;
       });
 }
@@ -115,7 +117,7 @@ extern "C" SIM_HOST int UF_CSYS_map_point(int input_csys, double input_point[3],
         if (input_csys == UF_CSYS_ROOT_WCS_COORDS) p = wcs_to_abs(p);
         if (output_csys == UF_CSYS_ROOT_WCS_COORDS) p = abs_to_wcs(p);
         for (int k = 0; k < 3; ++k) output_point[k] = p[k];
-        trace_out(vec_arg(output_point, 3));
+        if (tracing()) trace_out(vec_arg(output_point, 3));
         return 0;
       });
 }
@@ -126,7 +128,7 @@ extern "C" SIM_HOST int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]) {
       [&]() -> int {
         if (!mtx || !z_vec) return kBadArgument;
         for (int k = 0; k < 3; ++k) z_vec[k] = mtx[6 + k];
-        trace_out(vec_arg(z_vec, 3));
+        if (tracing()) trace_out(vec_arg(z_vec, 3));
         return 0;
       });
 }
@@ -142,7 +144,7 @@ extern "C" SIM_HOST int UF_MTX3_vec_multiply_t(const double vec[3], const double
         for (int j = 0; j < 3; ++j)
           out[j] = vec[0] * mtx[j] + vec[1] * mtx[3 + j] + vec[2] * mtx[6 + j];
         for (int j = 0; j < 3; ++j) vec_product[j] = out[j];
-        trace_out(vec_arg(vec_product, 3));
+        if (tracing()) trace_out(vec_arg(vec_product, 3));
         return 0;
       });
 }

@@ -17,7 +17,7 @@ extern "C" SIM_HOST int UF_OBJ_ask_type_and_subtype(tag_t object, int *type, int
         if (!type || !subtype) return kBadArgument;
         *type = o->type;
         *subtype = o->subtype;
-        trace_out(std::to_string(o->type) + ", " + std::to_string(o->subtype));
+        if (tracing()) trace_out(std::to_string(o->type) + ", " + std::to_string(o->subtype));
         return 0;
       });
 }

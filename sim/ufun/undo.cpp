@@ -20,7 +20,7 @@ void roll_back_to(size_t pos) {
     if (e.what == JournalEntry::What::Created)
       o.alive = false;
     else
-      o = e.before;
+      o = *e.before;
     w.journal.pop_back();
     ++steps;
   }

@@ -33,7 +33,7 @@ extern "C" SIM_HOST int UF_VIEW_map_model_to_drawing(tag_t view, const double mo
         Vec3 in_view = mat_times(v.matrix, d);  // only X and Y reach the sheet
         map_pt[0] = v.drawing_ref[0] + v.scale * in_view[0];
         map_pt[1] = v.drawing_ref[1] + v.scale * in_view[1];
-        trace_out(vec_arg(map_pt, 2));
+        if (tracing()) trace_out(vec_arg(map_pt, 2));
         return 0;
       });
 }
