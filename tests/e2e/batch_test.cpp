@@ -110,6 +110,7 @@ struct FaultCase {
   const char *op;
   int nth;          // falls in batch 2 of the reference run
   const char *where;  // the source file the report names
+  const char *call;   // the failing call, as the report quotes it
 };
 
 class BatchFailureTest : public CommandTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -128,6 +129,7 @@ TEST_P(BatchFailureTest, FailureInsideABatchRollsBackToTheLastFinishedBatch) {
   EXPECT_EQ(std::count(log.begin(), log.end(), ";\n"), 1) << "reported once";
   EXPECT_NE(Syslog().find("*** ERROR code -40 at line "), std::string::npos);
   EXPECT_NE(Syslog().find(std::string(" in ") + c.where + ":\n"), std::string::npos) << Syslog();
+  EXPECT_NE(Syslog().find(std::string("\n") + c.call + ";\n"), std::string::npos) << Syslog();
   EXPECT_EQ(Listing(), Syslog());
   int selections = 0;
   for (const std::string &d : Dialogs()) selections += d == "クオルネ　要素を選択";
@@ -136,16 +138,23 @@ TEST_P(BatchFailureTest, FailureInsideABatchRollsBackToTheLastFinishedBatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BatchFailureTest,
-    ::testing::Values(FaultCase{"highlight", "UF_DISP_set_highlight", 3, "table/element_step.cpp"},
-                      FaultCase{"type_query", "UF_OBJ_ask_type_and_subtype", 8,
-                                "table/group_rows.cpp"},
-                      FaultCase{"number_note", "UF_DRF_create_note", 15, "table/write_note.cpp"},
-                      FaultCase{"diameter_note", "UF_DRF_create_note", 17, "table/write_note.cpp"},
-                      FaultCase{"note_preferences", "UF_DRF_set_object_preferences", 19,
-                                "table/write_note.cpp"},
-                      FaultCase{"row_rule", "UF_CURVE_create_line", 10, "table/table_rule.cpp"},
-                      FaultCase{"rule_colour", "UF_OBJ_set_color", 12, "table/table_rule.cpp"},
-                      FaultCase{"batch_mark", "UF_UNDO_set_mark", 3, "table/element_step.cpp"}),
+    ::testing::Values(
+        FaultCase{"highlight", "UF_DISP_set_highlight", 3, "table/element_step.cpp",
+                  "UF_DISP_set_highlight(p_obj[i_num],0)"},
+        FaultCase{"type_query", "UF_OBJ_ask_type_and_subtype", 8, "table/group_rows.cpp",
+                  "UF_OBJ_ask_type_and_subtype(a_obj[i_num],&i_typ,&i_sub)"},
+        FaultCase{"number_note", "UF_DRF_create_note", 15, "table/write_note.cpp",
+                  "UF_DRF_create_note(1,c_cha,d_roo,0,&t_not)"},
+        FaultCase{"diameter_note", "UF_DRF_create_note", 17, "table/write_note.cpp",
+                  "UF_DRF_create_note(1,c_cha,d_roo,0,&t_not)"},
+        FaultCase{"note_preferences", "UF_DRF_set_object_preferences", 19, "table/write_note.cpp",
+                  "UF_DRF_set_object_preferences(t_not,i_mpi,d_mpr,c_rad,c_dia)"},
+        FaultCase{"row_rule", "UF_CURVE_create_line", 10, "table/table_rule.cpp",
+                  "UF_CURVE_create_line(&c_lin,&t_lin)"},
+        FaultCase{"rule_colour", "UF_OBJ_set_color", 12, "table/table_rule.cpp",
+                  "UF_OBJ_set_color(t_lin,u_dat->est[7])"},
+        FaultCase{"batch_mark", "UF_UNDO_set_mark", 3, "table/element_step.cpp",
+                  "UF_UNDO_set_mark(UF_UNDO_visible,\"クオルネ\",&mark_id)"}),
     [](const ::testing::TestParamInfo<FaultCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
