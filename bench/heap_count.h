@@ -1,0 +1,20 @@
+// The heap this process has in use, counted by its own operator new and
+// delete: every allocation the simulated host and the benchmarks make in
+// C++ (the part, the journal, the marks) passes through them.
+#ifndef QUORNE_BENCH_HEAP_COUNT_H
+#define QUORNE_BENCH_HEAP_COUNT_H
+
+#include <cstddef>
+
+namespace bench {
+
+size_t heap_in_use();     // bytes now
+size_t heap_peak();       // the most in use since the last reset_heap_peak()
+void reset_heap_peak();   // the peak starts again from what is in use now
+
+// The process's peak resident set so far, in bytes (getrusage ru_maxrss).
+size_t max_rss();
+
+}  // namespace bench
+
+#endif
