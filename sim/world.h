@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -242,6 +243,9 @@ struct World {
   std::map<std::string, int, std::less<>> call_counts;  // calls by op
                                                         // (session checked)
   int status_calls = 0;                    // injectable calls, all ops
+  std::function<void(int)> on_status_call; // tests: called as each injectable
+                                           // call begins, with its number,
+                                           // before the fault plan is read
   bool tracing = true;                     // false: no trace entries (long
                                            // benchmark runs); the counts, the
                                            // faults and the events go on

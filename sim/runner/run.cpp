@@ -16,7 +16,8 @@ std::string base_name(const std::string &path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path) {
+RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path,
+                     const std::function<void(World &)> &prepare) {
   RunInfo info;
   info.scenario_name = base_name(scenario_path);
   // Without its extension, so that quorne.so and quorne.dll read the same.
@@ -49,6 +50,7 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
   }
 
   try {
+    if (prepare) prepare(world());
     Module m;
     std::string error;
     if (!load_module(module_path, m, error)) {

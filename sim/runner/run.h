@@ -4,6 +4,7 @@
 #ifndef QUORNE_SIM_RUNNER_RUN_H
 #define QUORNE_SIM_RUNNER_RUN_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,10 @@ struct RunInfo {
 
 // Resets the world, reads and applies the scenario, runs the module on it.
 // Never throws: every failure ends up in info.exit_code and info.error.
-RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path);
+// prepare, when given, sees the world after the scenario filled it and
+// before the module runs (a test's faults, tracing, hooks).
+RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path,
+                     const std::function<void(World &)> &prepare = nullptr);
 
 // Base name of a path, '/' and '\' both separating.
 std::string base_name(const std::string &path);

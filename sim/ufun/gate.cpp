@@ -136,6 +136,7 @@ std::optional<int> enter(const char *op, std::string args) {
   int op_count = ++counted->second;
   if (!info->injectable) return std::nullopt;
   int all_count = ++w.status_calls;
+  if (w.on_status_call) w.on_status_call(all_count);
   for (const Fault &f : w.faults) {
     if (f.status == 0) continue;
     int n;
