@@ -152,6 +152,18 @@ struct Answer {
                                     // its index, script[line]
 };
 
+// A dialog about to be answered, as the user sees it: what an answer source
+// other than the script (a person at a terminal) is shown.
+struct DialogPrompt {
+  Answer::Dialog dialog = Answer::Dialog::Point;
+  std::string text;                 // the cue, title or message (code page 932)
+  std::string title;                // selection dialogs: the title beside it
+  Vec3 point{};                     // point dialog: the default offered
+  std::vector<std::string> labels;  // menu: the item labels
+  std::vector<int> types;           // menu: 0 integer item, 1 real item
+  std::vector<double> values;       // menu: the values shown
+};
+
 // Fault plan: make an operation fail at its n-th call, or from then on.
 // Only status-returning operations whose status the caller can act on are
 // injectable (is_injectable() in sim/host_api.h); "*" counts every call of
@@ -239,6 +251,11 @@ struct World {
   std::optional<Selection> selection;  // the open selection dialog
   unsigned selection_serial = 0;
   std::deque<Answer> script;
+  std::function<std::optional<Answer>(const DialogPrompt &)> answer_source;
+                                     // when set, the dialogs ask it instead
+                                     // of the script (an open selection
+                                     // dialog is in selection meanwhile);
+                                     // nullopt answers Cancel
   std::vector<Fault> faults;
   std::map<std::string, int, std::less<>> call_counts;  // calls by op
                                                         // (session checked)

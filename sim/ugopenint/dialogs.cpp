@@ -22,7 +22,10 @@ extern "C" SIM_HOST int uc1616(const char *cue, int mode[2], int display, double
       return misuse("point dialog opened from inside a selection callback", kDialogInCallback);
     if (!point || !cue) return kBadArgument;
     event(Event::What::DialogShown, "uc1616", cue, "default " + vec_arg(point, 3));
-    std::optional<Answer> a = next_answer(Answer::Dialog::Point, "uc1616");
+    DialogPrompt prompt;
+    prompt.text = cue;
+    for (int k = 0; k < 3; ++k) prompt.point[k] = point[k];
+    std::optional<Answer> a = next_answer(Answer::Dialog::Point, "uc1616", &prompt);
     int response = UF_UI_CANCEL;
     std::string summary = "cancel";
     if (a) {
@@ -69,7 +72,14 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
                    (types[k] == 0 ? std::to_string(ints[k]) : format_number(reals[k]));
         }
         event(Event::What::DialogShown, "uc1608", title, shown);
-        std::optional<Answer> a = next_answer(Answer::Dialog::Menu, "uc1608");
+        DialogPrompt prompt;
+        prompt.text = title;
+        for (int k = 0; k < count; ++k) {
+          prompt.labels.push_back(labels[k]);
+          prompt.types.push_back(types[k]);
+          prompt.values.push_back(types[k] == 0 ? ints[k] : reals[k]);
+        }
+        std::optional<Answer> a = next_answer(Answer::Dialog::Menu, "uc1608", &prompt);
         int response = UF_UI_CANCEL;
         std::string summary = "cancel";
         if (a) {

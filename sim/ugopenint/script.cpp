@@ -19,8 +19,24 @@ const char *dialog_name(Answer::Dialog kind) {
   return "?";
 }
 
-std::optional<Answer> next_answer(Answer::Dialog kind, const char *op) {
+std::optional<Answer> next_answer(Answer::Dialog kind, const char *op, const DialogPrompt *prompt) {
   World &w = world();
+  if (w.answer_source) {
+    DialogPrompt shown = prompt ? *prompt : DialogPrompt{};
+    shown.dialog = kind;
+    std::optional<Answer> a = w.answer_source(shown);
+    if (a && a->dialog != kind) {
+      scenario_error(std::string("the answer source answered a ") + dialog_name(a->dialog) +
+                         " dialog, but a " + dialog_name(kind) + " dialog opened: it is cancelled",
+                     0);
+      return std::nullopt;
+    }
+    if (a && !a->raw && a->action != "ok" && a->action != "back" && a->action != "cancel") {
+      scenario_error("the answer source gave unknown action '" + a->action + "': the dialog is cancelled", 0);
+      return std::nullopt;
+    }
+    return a;
+  }
   if (w.script.empty()) {
     event(Event::What::ScriptEnd, op, "the script has no more answers: the dialog is cancelled");
     return std::nullopt;

@@ -11,8 +11,10 @@ namespace sim {
 // The answer for a dialog of kind opened by op. When the script has run
 // out (a ScriptEnd event) or its next answer is for another kind of dialog
 // (a scenario error; that answer is used up), answers nothing: the dialog
-// then answers Cancel.
-std::optional<Answer> next_answer(Answer::Dialog kind, const char *op);
+// then answers Cancel. With an answer source in the world, the answer is
+// the source's, asked with prompt (or with the kind alone when null).
+std::optional<Answer> next_answer(Answer::Dialog kind, const char *op,
+                                  const DialogPrompt *prompt = nullptr);
 
 const char *dialog_name(Answer::Dialog kind);
 

@@ -98,8 +98,11 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
     }
   }
 
+  DialogPrompt prompt;
+  prompt.text = message ? message : "";
+  prompt.title = title ? title : "";
   std::optional<Answer> a =
-      next_answer(single ? Answer::Dialog::Single : Answer::Dialog::Class, op);
+      next_answer(single ? Answer::Dialog::Single : Answer::Dialog::Class, op, &prompt);
   bool aborted = !a, closed = false, closed_by_callback = false;
   int unused = 0;
   std::vector<tag_t> &out = res.objects;
