@@ -1,8 +1,12 @@
 // quorne-sim: runs a user-function module in the simulated host on a
 // scenario and prints what the user saw and what the part holds afterwards.
 //
-//   quorne-sim [--module PATH] [--json FILE] SCENARIO
+//   quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO
 //   quorne-sim [--module PATH] --out-dir DIR SCENARIO...
+//
+// --svg draws what the command left; --interactive asks the dialogs at the
+// terminal instead of taking the scenario's script (its part, host and
+// faults still count).
 //
 // The second form runs several scenarios in one process and writes, for
 // each, DIR/<name>.txt (the transcript) and DIR/<name>.json; it prints one
@@ -11,24 +15,33 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "sim/host_api.h"
+#include "sim/runner/interactive.h"
 #include "sim/runner/module.h"
+#include "sim/runner/readback.h"
 #include "sim/runner/run.h"
+#include "sim/runner/svg.h"
 #include "sim/runner/transcript.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: quorne-sim [--module PATH] [--json FILE] SCENARIO\n"
+    "usage: quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO\n"
     "       quorne-sim [--module PATH] --out-dir DIR SCENARIO...\n"
+    "  --json FILE     the final part as JSON\n"
+    "  --svg FILE      a drawing of the lines, notes and numbered holes the command left\n"
+    "  --interactive   the dialogs asked at the terminal; the scenario's script is not used\n"
     "exit codes: 0 clean run; 2 bad command line or scenario; 3 module not loadable;\n"
     "            4 misuse flagged or host arrays not released; 1 runner failure\n";
 
@@ -52,8 +65,26 @@ void warn_resident(const sim::RunInfo &info) {
                  info.module_name.c_str());
 }
 
-int run_one(const std::string &scenario, const std::string &module, const std::string &json_path) {
-  sim::RunInfo info = sim::run_scenario(scenario, module);
+bool stdin_is_terminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stdin)) != 0;
+#else
+  return isatty(0) != 0;
+#endif
+}
+
+int run_one(const std::string &scenario, const std::string &module, const std::string &json_path,
+            const std::string &svg_path, bool interactive) {
+  sim::Terminal terminal{std::cin, std::cout};
+  terminal.echo = !stdin_is_terminal();
+  sim::RunInfo info = sim::run_scenario(scenario, module, [&](sim::World &w) {
+    if (interactive) sim::install_terminal_answers(w, terminal);
+  });
+  if (interactive) {
+    sim::world().answer_source = nullptr;
+    sim::show_new_events(sim::world(), terminal);
+    std::cout << "\n" << std::flush;
+  }
   if (info.exit_code == sim::kExitScenario) {
     std::fprintf(stderr, "quorne-sim: scenario error in %s: %s\n", scenario.c_str(), info.error.c_str());
     return info.exit_code;
@@ -68,6 +99,14 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
   if (!json_path.empty() && !write_file(json_path, json_text(info))) {
     std::fprintf(stderr, "quorne-sim: cannot write %s\n", json_path.c_str());
     return sim::kExitInternal;
+  }
+  if (!svg_path.empty()) {
+    sim::Readback rb;
+    sim::read_back(sim::world(), rb);
+    if (!write_file(svg_path, sim::svg_drawing(rb, info.scenario_name))) {
+      std::fprintf(stderr, "quorne-sim: cannot write %s\n", svg_path.c_str());
+      return sim::kExitInternal;
+    }
   }
   return info.exit_code;
 }
@@ -110,7 +149,8 @@ int main(int argc, char **argv) {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   try {
-    std::string module, json_path, out_dir;
+    std::string module, json_path, svg_path, out_dir;
+    bool interactive = false;
     std::vector<std::string> scenarios;
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
@@ -123,6 +163,8 @@ int main(int argc, char **argv) {
       };
       if (arg == "--module") module = value("--module");
       else if (arg == "--json") json_path = value("--json");
+      else if (arg == "--svg") svg_path = value("--svg");
+      else if (arg == "--interactive") interactive = true;
       else if (arg == "--out-dir") out_dir = value("--out-dir");
       else if (arg == "--help" || arg == "-h") {
         write_out(kUsage);
@@ -136,8 +178,10 @@ int main(int argc, char **argv) {
     }
     if (module.empty()) module = sim::default_module_path();
     if (!out_dir.empty()) {
-      if (!json_path.empty() || scenarios.empty()) {
-        std::fprintf(stderr, "quorne-sim: --out-dir takes one or more scenarios and no --json\n%s", kUsage);
+      if (!json_path.empty() || !svg_path.empty() || interactive || scenarios.empty()) {
+        std::fprintf(stderr,
+                     "quorne-sim: --out-dir takes one or more scenarios and no --json, --svg or --interactive\n%s",
+                     kUsage);
         return sim::kExitScenario;
       }
       return run_batch(scenarios, module, out_dir);
@@ -146,7 +190,7 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "quorne-sim: give exactly one scenario\n%s", kUsage);
       return sim::kExitScenario;
     }
-    return run_one(scenarios[0], module, json_path);
+    return run_one(scenarios[0], module, json_path, svg_path, interactive);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "quorne-sim: internal error: %s\n", e.what());
     return sim::kExitInternal;

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "sim/host_api.h"
+#include "sim/runner/grid.h"
 #include "sim/runner/number_text.h"
+#include "sim/runner/readback.h"
 #include "sim/text/cp932.h"
 
 namespace sim {
@@ -325,6 +327,12 @@ std::string transcript(const RunInfo &info, const World &w) {
     if (o.made && o.alive) made.push_back(&o);
   section(out, "objects left by the command (" + std::to_string(made.size()) + ")");
   for (const Object *o : made) out << "  " << object_line(*o, w.prefs) << "\n";
+
+  // The same objects as a drafter reads them: tables of cells, numbers at holes.
+  Readback rb;
+  read_back(w, rb);
+  section(out, "hole tables in the drawing (" + std::to_string(rb.tables.size()) + ")");
+  out << tables_text(rb);
 
   std::vector<std::string> changed;
   for (const Object &before : info.loaded) {

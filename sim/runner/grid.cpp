@@ -1,0 +1,165 @@
+// Text grids of the tables. Every number goes through number_text, so the
+// grid reads the same on every platform.
+#include "sim/runner/grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "sim/host_api.h"
+#include "sim/runner/number_text.h"
+#include "sim/text/cp932.h"
+
+namespace sim {
+namespace {
+
+std::string num(double x) { return number_text(x, 6); }
+
+std::string pt(const Point2 &p) { return "(" + num(p.x) + ", " + num(p.y) + ")"; }
+
+std::string quote(const std::string &utf8) { return "\"" + utf8 + "\""; }
+
+// The next code point of a UTF-8 text, from i on; i moves past it. A broken
+// sequence counts as one character of one byte.
+uint32_t next_code_point(const std::string &s, size_t &i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int more = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (more < 0 || i + static_cast<size_t>(more) >= s.size()) {
+    ++i;
+    return b;
+  }
+  uint32_t cp = more == 0 ? b : b & (0x3F >> more);
+  for (int k = 1; k <= more; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((c >> 6) != 2) {
+      ++i;
+      return b;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  i += static_cast<size_t>(more) + 1;
+  return cp;
+}
+
+int code_point_width(uint32_t cp) {
+  if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x3099 && cp <= 0x309A)) return 0;  // combining
+  if ((cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
+      (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+      (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+      (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+      (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+      (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD))
+    return 2;
+  return 1;
+}
+
+std::string cell_text(const std::vector<const ReadNote *> &notes) {
+  std::string out;
+  for (const ReadNote *n : notes) out += (out.empty() ? "" : " / ") + n->text();
+  return out;
+}
+
+// The horizontal alignment of a note's anchor: 0 left, 1 centre, 2 right.
+int horizontal_part(int alignment) { return alignment >= 1 && alignment <= 9 ? (alignment - 1) % 3 : 0; }
+
+std::string padded(const std::string &text, size_t width, int where) {
+  const size_t w = display_width(text);
+  const size_t gap = width > w ? width - w : 0;
+  const size_t left = where == 0 ? 0 : where == 1 ? gap / 2 : gap;
+  return std::string(left, ' ') + text + std::string(gap - left, ' ');
+}
+
+std::string rule(const std::vector<size_t> &widths, char c) {
+  std::string out = "+";
+  for (size_t w : widths) out += std::string(w + 2, c) + "+";
+  return out;
+}
+
+std::string widths_text(const std::vector<double> &edges) {
+  std::string out;
+  for (size_t i = 0; i + 1 < edges.size(); ++i) out += (i ? ", " : "") + num(edges[i + 1] - edges[i]);
+  return out;
+}
+
+void write_table(std::ostringstream &out, const ReadTable &t, size_t index) {
+  out << "table " << index << ": upper-left corner " << pt(t.top_left) << " in the WCS, " << t.rows.size()
+      << (t.rows.size() == 1 ? " row" : " rows") << " (the first its header), " << t.batches
+      << (t.batches == 1 ? " batch" : " batches") << "\n";
+  size_t columns = 0;
+  for (const ReadRow &r : t.rows) columns = std::max(columns, r.cells.size());
+  std::vector<size_t> widths(columns, 0);
+  for (const ReadRow &r : t.rows)
+    for (size_t c = 0; c < r.cells.size(); ++c) widths[c] = std::max(widths[c], display_width(cell_text(r.cells[c])));
+  out << "  " << rule(widths, '-') << "\n";
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    const ReadRow &r = t.rows[i];
+    out << "  |";
+    for (size_t c = 0; c < columns; ++c) {
+      const std::vector<const ReadNote *> none;
+      const auto &notes = c < r.cells.size() ? r.cells[c] : none;
+      const int where = notes.empty() ? 0 : horizontal_part(notes.front()->alignment);
+      out << " " << padded(cell_text(notes), widths[c], where) << " |";
+    }
+    out << "\n";
+    const bool batch_ends = i + 1 == t.rows.size() || t.rows[i + 1].batch != r.batch;
+    out << "  " << rule(widths, batch_ends ? '=' : '-') << "\n";
+  }
+  for (int b = 1; b <= t.batches; ++b) {
+    size_t first = 0, last = 0;
+    std::vector<double> heights;
+    for (size_t i = 0; i < t.rows.size(); ++i)
+      if (t.rows[i].batch == b) {
+        if (!first) first = i + 1;
+        last = i + 1;
+        const double h = t.rows[i].top - t.rows[i].bottom;
+        if (std::find_if(heights.begin(), heights.end(), [&](double x) { return num(x) == num(h); }) ==
+            heights.end())
+          heights.push_back(h);
+      }
+    std::string hs;
+    for (double h : heights) hs += (hs.empty() ? "" : ", ") + num(h);
+    out << "  batch " << b << ": " << (last > first ? "rows " : "row ") << first
+        << (last > first ? " to " + std::to_string(last) : "")
+        << ", columns " << widths_text(t.rows[first - 1].edges) << " wide, " << hs << " high\n";
+  }
+}
+
+}  // namespace
+
+size_t display_width(const std::string &utf8) {
+  size_t width = 0;
+  for (size_t i = 0; i < utf8.size();) width += static_cast<size_t>(code_point_width(next_code_point(utf8, i)));
+  return width;
+}
+
+std::string hole_text(const Object &hole) {
+  std::string kind = "cylinder";
+  if (hole.kind == Kind::Arc)
+    kind = std::fabs(hole.arc.end_angle - hole.arc.start_angle) >= 6.283185307179586 ? "circle" : "arc";
+  return kind + ", diameter " + num(hole_diameter(hole));
+}
+
+std::string tables_text(const Readback &rb) {
+  std::ostringstream out;
+  for (size_t i = 0; i < rb.tables.size(); ++i) write_table(out, rb.tables[i], i + 1);
+  out << "numbers at holes (" << rb.numbers.size() << ")\n";
+  for (const HoleNumber &h : rb.numbers) {
+    out << "  " << quote(h.note->text()) << " at " << quote(cp932_to_utf8_lossy(h.hole->name)) << " ("
+        << hole_text(*h.hole) << "): " << pt(h.at)
+        << (h.view ? " on the sheet of " + quote(cp932_to_utf8_lossy(h.view->name)) : std::string(" in the WCS"))
+        << "\n";
+  }
+  if (!rb.loose_notes.empty()) {
+    out << "notes in no table and at no hole (" << rb.loose_notes.size() << ")\n";
+    for (const ReadNote *n : rb.loose_notes)
+      out << "  #" << n->tag << " " << quote(n->text()) << " at " << pt(n->in_wcs) << " in the WCS\n";
+  }
+  if (!rb.loose_lines.empty()) {
+    out << "lines in no table (" << rb.loose_lines.size() << ")\n";
+    for (const ReadLine *l : rb.loose_lines)
+      out << "  #" << l->tag << " " << pt(l->a) << " to " << pt(l->b) << " in the WCS\n";
+  }
+  return out.str();
+}
+
+}  // namespace sim
