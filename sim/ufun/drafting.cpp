@@ -1,5 +1,6 @@
 // Creating lines and drafting notes, and the drafting preferences: the
 // part's own (read only here) and those of one note.
+#include <cmath>
 #include <cstring>
 
 #include "host/uf_model.h"
@@ -15,6 +16,12 @@ namespace {
 long bounded_len(const char *s, size_t size) {
   const void *z = std::memchr(s, '\0', size);
   return z ? static_cast<const char *>(z) - s : -1;
+}
+
+// True when every coordinate is a number: a host makes no geometry at an
+// infinite or undefined place, and says so with an error status.
+bool finite3(const double *p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
 void copy_symbol(char *out, const std::string &s) {
@@ -34,6 +41,7 @@ extern "C" SIM_HOST int UF_CURVE_create_line(UF_CURVE_line_p_t line_data, tag_p_
   return guarded("UF_CURVE_create_line", args, [&]() -> int {
     if (!line_data || !line) return kBadArgument;
     const double *a = line_data->start_point, *b = line_data->end_point;
+    if (!finite3(a) || !finite3(b)) return kBadArgument;
     if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return kBadArgument;  // no length
     UF_CURVE_line_t copy = *line_data;
     Object &o = create(Kind::Line, UF_line_type);
@@ -69,6 +77,7 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[
   };
   return guarded("UF_DRF_create_note", args, [&]() -> int {
     if (num_lines_text < 1 || !text_string || !origin_3d || !note_tag) return kBadArgument;
+    if (!finite3(origin_3d)) return kBadArgument;
     std::vector<std::string> lines;
     for (int i = 0; i < num_lines_text; ++i) {
       long n = bounded_len(text_string[i], MAX_LINE_BUFSIZE);
@@ -131,7 +140,7 @@ extern "C" SIM_HOST int UF_DRF_set_origin(tag_t drf_object, double origin_3d[3])
         Object *o = lookup(drf_object);
         if (!o) return kBadTag;
         if (o->kind != Kind::Note) return kWrongType;
-        if (!origin_3d) return kBadArgument;
+        if (!origin_3d || !finite3(origin_3d)) return kBadArgument;
         Object &n = change(drf_object);
         n.note.origin = {origin_3d[0], origin_3d[1], origin_3d[2]};
         ++n.note.origin_sets;

@@ -35,6 +35,8 @@ struct UnreadableCase {
   sim::Vec3 hole_number_at;  // where the number at the hole lands
 };
 
+void PrintTo(const UnreadableCase &c, std::ostream *os) { *os << c.name; }
+
 class UnreadableViewTest : public CommandTest,
                            public ::testing::WithParamInterface<UnreadableCase> {};
 
