@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/decimal.h"
@@ -152,15 +153,12 @@ TEST(DecimalParse, RoundsHalfwayPointsAndTheirNeighbours) {
     std::string exact = mant + tail;
     double even = (Bits(lo) & 1) == 0 ? lo : hi;
 
-    for (const std::string &t : {exact, above, below}) {
-      for (const std::string &form : {t, WithoutExponent(t)}) {
-        double want = std::strtod(form.c_str(), nullptr);
-        ASSERT_EQ(Bits(DecimalParse(form.c_str())), Bits(want)) << form.substr(0, 60);
-      }
-    }
-    ASSERT_EQ(Bits(DecimalParse(exact.c_str())), Bits(even)) << exact.substr(0, 60);
-    ASSERT_EQ(Bits(DecimalParse(above.c_str())), Bits(hi)) << above.substr(0, 60);
-    ASSERT_EQ(Bits(DecimalParse(below.c_str())), Bits(lo)) << below.substr(0, 60);
+    // The answers are known exactly, so no C library's strtod is needed
+    // (some get subnormal halfway points wrong).
+    const std::pair<std::string, double> cases[] = {{exact, even}, {above, hi}, {below, lo}};
+    for (const auto &c : cases)
+      for (const std::string &form : {c.first, WithoutExponent(c.first)})
+        ASSERT_EQ(Bits(DecimalParse(form.c_str())), Bits(c.second)) << form.substr(0, 60);
   }
 }
 
