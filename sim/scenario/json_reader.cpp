@@ -86,6 +86,10 @@ json parse_json(std::string_view text) {
     }
     return true;
   };
+  // The parser takes a zero byte for the end of its input and would read
+  // nothing after it; JSON text holds none, so refuse it here.
+  if (const size_t zero = text.find('\0'); zero != std::string_view::npos)
+    throw ScenarioError("", "not valid JSON: a zero byte at offset " + std::to_string(zero));
   try {
     return json::parse(text.begin(), text.end(), cb);
   } catch (const json::parse_error &e) {

@@ -1,0 +1,137 @@
+// Hostile scenario files: nesting a hundred thousand deep, enormous arrays
+// and texts, numbers no double holds, tokens JSON does not have, broken
+// UTF-8, stray zero bytes, values of the wrong type. Each is refused with
+// the runner's scenario error (exit code 2) naming what is wrong, before
+// any module runs; the run is in-process, so the sanitizer and memcheck
+// builds watch the reader while it refuses them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "run_scenario.h"
+#include "sim/host_api.h"
+#include "sim/runner/run.h"
+
+namespace {
+
+std::string Repeat(const std::string &s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string List(const std::string &item, size_t n) {
+  std::string out = item;
+  for (size_t i = 1; i < n; ++i) out += "," + item;
+  return out;
+}
+
+// "f0": 0, "f1": 1, ... : n fields no object knows.
+std::string ManyFields(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += (i ? ", \"f" : "\"f") + std::to_string(i) + "\": " + std::to_string(i);
+  return s;
+}
+
+constexpr size_t kDeep = 100000;
+constexpr size_t kMany = 200000;
+
+struct Hostile {
+  const char *name;
+  std::string text;
+  std::string path;     // the path the error names ("" for the file as a whole)
+  std::string message;  // a piece of the error
+};
+
+void PrintTo(const Hostile &c, std::ostream *os) { *os << c.name; }
+
+std::string Arc(const std::string &fields) {
+  return R"({"part": {"arcs": [{"name": "H", )" + fields + "}]}}";
+}
+
+const Hostile kCases[] = {
+    {"ArraysNestedDeep", R"({"part": {"arcs": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}}",
+     "part.arcs[0]", "must be an object, not an array"},
+    {"ObjectsNestedDeep", R"({"part": )" + Repeat(R"({"a": )", kDeep) + "1" + Repeat("}", kDeep) + "}",
+     "part.a", "unknown field"},
+    {"NestingNeverClosed", Repeat("[", 10 * kDeep), "", "not valid JSON"},
+    {"NumberPastTheDoubles", Arc(R"("radius": 1e400)"), "", "number overflow"},
+    {"NumberBelowTheDoubles", Arc(R"("radius": 1e-400)"), "part.arcs[0].radius", "greater than 0"},
+    {"WholeNumberPastEveryInteger", R"({"faults": [{"op": "*", "nth": 123456789012345678901234567890}]})",
+     "faults[0].nth", "whole number"},
+    {"NaNToken", Arc(R"("radius": NaN)"), "", "not valid JSON"},
+    {"InfinityToken", Arc(R"("radius": Infinity)"), "", "not valid JSON"},
+    {"MinusInfinityToken", Arc(R"("radius": -Infinity)"), "", "not valid JSON"},
+    {"NaNAsText", Arc(R"("radius": "NaN")"), "part.arcs[0].radius", "must be a number, not a text"},
+    {"HexNumber", Arc(R"("radius": 0x10)"), "", "not valid JSON"},
+    {"LeadingPlus", Arc(R"("radius": +1)"), "", "not valid JSON"},
+    {"InvalidUtf8InAName", R"({"part": {"arcs": [{"name": "H)" "\xff\xfe" R"(", "radius": 1}]}})", "",
+     "ill-formed UTF-8"},
+    {"InvalidUtf8InTheDescription", "{\"description\": \"\xc3\x28\"}", "", "ill-formed UTF-8"},
+    {"OverlongUtf8", "{\"description\": \"\xc0\xaf\"}", "", "ill-formed UTF-8"},
+    {"SurrogateAsUtf8Bytes", "{\"description\": \"\xed\xa0\x80\"}", "", "ill-formed UTF-8"},
+    {"Utf8CutShort", "{\"description\": \"\xe3\x81\"}", "", "ill-formed UTF-8"},
+    {"LoneSurrogateEscape", R"({"description": "\ud800"})", "", "surrogate"},
+    {"Utf16File", std::string("\xff\xfe{\0}\0", 6), "", "not valid JSON"},
+    {"ZeroByteAfterTheDocument", std::string("{\"faults\": []}\0{\"x\": 1}", 23), "", "zero byte at offset 14"},
+    {"EscapedZeroInAName", R"({"part": {"arcs": [{"name": "H\u00001", "radius": 1}]}})",
+     "part.arcs[0].name", "zero character"},
+    {"EnormousPreferenceArray",
+     R"({"part": {"preferences": {"mpi": [)" + List("1", kMany) + "]}}}",
+     "part.preferences.mpi", "exactly 100"},
+    {"EnormousVector", Arc(R"("radius": 1, "center": [)" + List("0", kMany) + "]"),
+     "part.arcs[0].center", "3 numbers"},
+    {"EnormousName", R"({"part": {"arcs": [{"name": ")" + std::string(kMany, 'x') + R"(", "radius": 1}]}})",
+     "part.arcs[0].name", "at most 30"},
+    {"EnormousScriptBadAtTheEnd",
+     R"({"script": [)" + List(R"({"dialog": "point"})", kMany) + R"(, {"dialog": "slider"}]})",
+     "script[" + std::to_string(kMany) + "].dialog", "unknown kind \"slider\""},
+    {"EnormousObject", Arc(R"("radius": 1, )" + ManyFields(kMany / 10)), "part.arcs[0].f0",
+     "unknown field"},
+    {"HostAsArray", R"({"host": []})", "host", "must be an object, not an array"},
+    {"PartAsNull", R"({"part": null})", "part", "must be an object, not null"},
+    {"PicksAsNumber", R"({"part": {"arcs": [{"name": "H", "radius": 1}]}, "script": [{"dialog": "class", "picks": 5}]})",
+     "script[0].picks", "must be an array, not a number"},
+    {"NthAsText", R"({"faults": [{"op": "*", "nth": "1"}]})", "faults[0].nth", "not a text"},
+    {"NameAsNumber", R"({"part": {"arcs": [{"name": 5, "radius": 1}]}})", "part.arcs[0].name",
+     "must be a text, not a number"},
+    {"DialogAsBoolean", R"({"script": [{"dialog": true}]})", "script[0].dialog", "not true or false"},
+    {"TrailingDocument", "{} {}", "", "not valid JSON"},
+    {"TrailingComma", R"({"part": {},})", "", "not valid JSON"},
+    {"ScriptComment", R"({"part": {} /* c */})", "", "not valid JSON"},
+    {"SingleQuotes", "{'part': {}}", "", "not valid JSON"},
+};
+
+class HostileScenarioTest : public ::testing::TestWithParam<Hostile> {};
+
+sim::RunInfo RunText(const std::string &text) {
+  const std::string path = quorne_test::temp_dir() + "/hostile.json";
+  std::ofstream(path, std::ios::binary) << text;
+  return sim::run_scenario(path, QUORNE_MODULE_FILE);
+}
+
+TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {
+  const Hostile &c = GetParam();
+  const sim::RunInfo info = RunText(c.text);
+  EXPECT_EQ(info.exit_code, sim::kExitScenario) << info.error;
+  if (!c.path.empty())
+    EXPECT_EQ(info.error.rfind(c.path + ": ", 0), 0u) << "path " << c.path << " not named in: " << info.error;
+  EXPECT_NE(info.error.find(c.message), std::string::npos) << info.error;
+  EXPECT_LT(info.error.size(), 400u) << "one short line, however large the input";
+  EXPECT_EQ(sim::world().call_counts.count("UF_initialize"), 0u) << "no module ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileScenarioTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Hostile> &i) { return std::string(i.param.name); });
+
+// A comment may hold anything, deep nesting included: it is read past, and
+// the run goes on.
+TEST(HostileScenario, DeepNestingInACommentIsReadPast) {
+  const sim::RunInfo info = RunText(R"({"comment": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}");
+  EXPECT_EQ(info.exit_code, sim::kExitOk) << info.error;
+  EXPECT_EQ(sim::world().call_counts.count("UF_initialize"), 1u);
+}
+
+}  // namespace
