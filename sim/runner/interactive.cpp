@@ -129,7 +129,9 @@ const Object *named_object(const World &w, const std::string &typed, Terminal &t
     return nullptr;
   }
   if (w.selection && !mask_allows(*w.selection, *o)) {
-    t.out << "  \"" << typed << "\" cannot be picked here: it is a " << kind_name(o->kind) << "\n";
+    const std::string kind = kind_name(o->kind);
+    t.out << "  \"" << typed << "\" cannot be picked here: it is " << (kind.find_first_of("aeiou") == 0 ? "an " : "a ")
+          << kind << "\n";
     return nullptr;
   }
   return o;
@@ -175,13 +177,11 @@ std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
            " back; cancel\n";
   std::map<int, double> edits;
   for (std::string line; read_line(t, line);) {
-    const std::string b = button(line);
-    if (!b.empty()) {
-      Answer a = make(Answer::Dialog::Menu, b, t);
-      a.edits = edits;
-      return a;
-    }
-    for (const std::string &w : words(line)) {
+    // Edits, then perhaps a button word closing the line.
+    auto typed = words(line);
+    const std::string b = typed.empty() ? "ok" : button(typed.back());
+    if (!typed.empty() && !b.empty()) typed.pop_back();
+    for (const std::string &w : typed) {
       const auto eq = w.find('=');
       long item = -1, whole = 0;
       double value = 0;
@@ -204,6 +204,11 @@ std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
       edits[static_cast<int>(item)] = value;
       values[static_cast<size_t>(item)] = value;
       show_item(p, static_cast<size_t>(item), value, t);
+    }
+    if (!b.empty()) {
+      Answer a = make(Answer::Dialog::Menu, b, t);
+      a.edits = edits;
+      return a;
     }
   }
   Answer a = make(Answer::Dialog::Menu, "cancel", t);

@@ -1,0 +1,52 @@
+// Running quorne-sim for the view tests: on a file of the source folder,
+// with a drawing, or with answers typed on its standard input.
+#ifndef QUORNE_TESTS_VIEW_VIEW_RUN_H
+#define QUORNE_TESTS_VIEW_VIEW_RUN_H
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "run_scenario.h"
+
+namespace view_test {
+
+// A transcript, the final part and the SVG drawing of a run.
+struct Drawn {
+  quorne_test::RunResult run;
+  std::string svg;
+};
+
+inline Drawn run_drawn(const std::string &relative) {
+  const std::string dir = quorne_test::temp_dir();
+  const std::string svg = dir + "/drawing.svg";
+  quorne_test::RunOptions o;
+  o.args = {"--svg", svg};
+  Drawn d;
+  d.run = quorne_test::run_scenario_file(quorne_test::source_dir() + "/" + relative, o);
+  std::ifstream in(svg, std::ios::binary);
+  d.svg.assign(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove_all(dir);
+  return d;
+}
+
+// quorne-sim --interactive on a scenario, typed lines on its standard input.
+inline quorne_test::RunResult run_typed(const std::string &scenario_path, const std::string &typed) {
+  using quorne_test::shell_quote;
+  const std::string dir = quorne_test::temp_dir();
+  const std::string input = dir + "/typed.txt", part = dir + "/part.json";
+  std::ofstream(input, std::ios::binary) << typed;
+  quorne_test::RunResult r = quorne_test::run_command(
+      shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(quorne_test::library_module_path()) +
+      " --interactive --json " + shell_quote(part) + " " + shell_quote(scenario_path) + " < " + shell_quote(input));
+  if (std::filesystem::exists(part)) {
+    std::ifstream in(part, std::ios::binary);
+    r.part = nlohmann::json::parse(in);
+  }
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+}  // namespace view_test
+
+#endif
