@@ -60,9 +60,15 @@ SIM_API std::string current_op();
 // or an object an undo took away).
 SIM_API Object *lookup(tag_t tag);
 
-// The change journal: every change to the part goes through these two.
+// The change journal: every change to the part goes through these. Each
+// journals one entry holding only what it overwrites; tag must name a live
+// object (lookup() first), and a note for the note's own fields.
 SIM_API Object &create(Kind kind, int type);  // new tag, journaled
-SIM_API Object &change(tag_t tag);           // journals the object as it is
+SIM_API void change_color(tag_t tag, int color);  // journaled even when the same
+SIM_API void change_highlight(tag_t tag, bool on);
+// Moves a note and counts the move (origin_sets).
+SIM_API void change_note_origin(tag_t tag, const Vec3 &origin);
+SIM_API void change_note_prefs(tag_t tag, NotePrefs prefs);
 
 // Host-allocated arrays, counted until UF_free releases them.
 SIM_API void *allocate(size_t count, size_t size, const char *op);

@@ -84,11 +84,79 @@ struct ViewData {
   bool operator==(const ViewData &o) const;
 };
 
+// Read-only view of one array of a shared set of preferences: reads as the
+// array itself (p.mpi[k], p.mpi.size(), p.mpi.data()).
+template <class T, size_t N>
+class PrefsArrayView {
+ public:
+  explicit PrefsArrayView(const std::array<T, N> &a) : a_(&a) {}
+  const T &operator[](size_t k) const { return (*a_)[k]; }
+  static constexpr size_t size() { return N; }
+  const T *data() const { return a_->data(); }
+  const T *begin() const { return a_->data(); }
+  const T *end() const { return a_->data() + N; }
+  operator const std::array<T, N> &() const { return *a_; }
+
+ private:
+  const std::array<T, N> *a_;
+};
+
+// All zero and no symbols: the preferences of an object that is no note.
+SIM_API const Prefs &zero_prefs() noexcept;
+
+// A note's drafting preferences: an immutable set shared by every note and
+// journal entry that holds the same values, so that copying a note (for the
+// journal, for a snapshot of the part) copies a pointer, not a kilobyte.
+// Assigning a Prefs makes a new set; nothing changes a set once made.
+// Compares by value. Reads like a Prefs: prefs.mpi[k], prefs.mpr[k], and
+// prefs->radius_symbol, or const Prefs & through the conversion.
+class NotePrefs {
+ public:
+  NotePrefs() noexcept;                           // all zero, no symbols
+  NotePrefs(const Prefs &p);                      // a set of its own
+  explicit NotePrefs(std::shared_ptr<const Prefs> p) noexcept;
+  NotePrefs(const NotePrefs &o) noexcept;
+  NotePrefs &operator=(const NotePrefs &o) noexcept;
+
+  const Prefs &get() const noexcept { return p_ ? *p_ : empty(); }
+  operator const Prefs &() const noexcept { return get(); }
+  const Prefs &operator*() const noexcept { return get(); }
+  const Prefs *operator->() const noexcept { return &get(); }
+  // The set itself, for sharing it with another note.
+  const std::shared_ptr<const Prefs> &shared() const noexcept { return p_; }
+
+  PrefsArrayView<int, UF_DRF_MPI_SIZE> mpi;
+  PrefsArrayView<double, UF_DRF_MPR_SIZE> mpr;
+
+ private:
+  static const Prefs &empty() noexcept { return zero_prefs(); }
+  std::shared_ptr<const Prefs> p_;  // null: all zero (an object that is no note)
+};
+
+SIM_API bool operator==(const NotePrefs &a, const NotePrefs &b);
+inline bool operator==(const NotePrefs &a, const Prefs &b) { return a.get() == b; }
+inline bool operator==(const Prefs &a, const NotePrefs &b) { return a == b.get(); }
+inline bool operator!=(const NotePrefs &a, const NotePrefs &b) { return !(a == b); }
+inline bool operator!=(const NotePrefs &a, const Prefs &b) { return !(a == b); }
+inline bool operator!=(const Prefs &a, const NotePrefs &b) { return !(a == b); }
+
+inline NotePrefs::NotePrefs() noexcept : mpi(empty().mpi), mpr(empty().mpr) {}
+inline NotePrefs::NotePrefs(const Prefs &p) : NotePrefs(std::make_shared<const Prefs>(p)) {}
+inline NotePrefs::NotePrefs(std::shared_ptr<const Prefs> p) noexcept
+    : mpi(p ? p->mpi : empty().mpi), mpr(p ? p->mpr : empty().mpr), p_(std::move(p)) {}
+inline NotePrefs::NotePrefs(const NotePrefs &o) noexcept : mpi(o.mpi), mpr(o.mpr), p_(o.p_) {}
+inline NotePrefs &NotePrefs::operator=(const NotePrefs &o) noexcept {
+  p_ = o.p_;  // the views follow the set they read
+  mpi = o.mpi;
+  mpr = o.mpr;
+  return *this;
+}
+
 struct NoteData {
   std::vector<std::string> lines;  // code page 932
   Vec3 origin{};
   int orientation = 0;
-  Prefs prefs;           // starts as the part's preferences at creation
+  NotePrefs prefs;       // starts as the part's preferences at creation
   int origin_sets = 0;   // how many times UF_DRF_set_origin moved it
   bool operator==(const NoteData &o) const;
 };
@@ -117,15 +185,22 @@ struct Object {
   bool operator!=(const Object &o) const { return !(*this == o); }
 };
 
-// One entry of the undo journal: an object created, or the object as it
-// was before a change. Undo walks the journal back to a mark's position;
-// setting a mark only records the journal's length.
+// One entry of the undo journal: an object created, or one change to an
+// object with only what the change overwrote, so that an entry costs a few
+// dozen bytes whatever the object. Undo walks the journal back to a mark's
+// position; setting a mark only records the journal's length.
 struct JournalEntry {
-  enum class What { Created, Changed } what;
+  enum class What {
+    Created,     // taken back: the object dies
+    Color,       // value: the colour before
+    Highlight,   // value: 1 when it was highlighted
+    NoteOrigin,  // origin and value (origin_sets) before
+    NotePrefs    // prefs: the note's preferences before
+  } what;
   tag_t tag;
-  // For Changed: the whole object before the change; none for Created, so
-  // that a creation costs the journal no copy of an object.
-  std::shared_ptr<const Object> before;
+  int value = 0;
+  Vec3 origin{};
+  NotePrefs prefs;
 };
 
 struct Mark {
@@ -235,6 +310,9 @@ struct World {
                                      // builders gave, in tag order (find_by_name)
   tag_t wcs = 0;                     // the WCS coordinate system object
   Prefs prefs;                       // the part's own drafting preferences
+  std::vector<std::shared_ptr<const Prefs>> prefs_sets;  // the latest note
+                                     // preference sets made, shared by every
+                                     // note with the same values (drafting.cpp)
   std::map<int, std::string> fail_messages;  // status -> message, beside the
                                              // host's own (cp932 allowed)
   int cursor_view = 0;               // last UF_UI_set_cursor_view

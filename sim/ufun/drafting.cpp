@@ -1,5 +1,6 @@
 // Creating lines and drafting notes, and the drafting preferences: the
 // part's own (read only here) and those of one note.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,33 @@ long bounded_len(const char *s, size_t size) {
 // infinite or undefined place, and says so with an error status.
 bool finite3(const double *p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// The same preferences bit for bit: a NaN, or a zero's sign, counts, so a
+// shared set never stands in for one that differs at all.
+bool same_bits(const Prefs &a, const Prefs &b) {
+  return std::memcmp(a.mpi.data(), b.mpi.data(), sizeof a.mpi) == 0 &&
+         std::memcmp(a.mpr.data(), b.mpr.data(), sizeof a.mpr) == 0 &&
+         a.radius_symbol == b.radius_symbol && a.diameter_symbol == b.diameter_symbol;
+}
+
+// How many of the latest sets are kept for sharing: a table's cells come in
+// a few styles, each a set of its own.
+constexpr size_t kPrefsSetsKept = 8;
+
+// A note's preferences with the values of p: one of the latest sets when
+// it holds them (that one becomes the latest), else a new set.
+NotePrefs shared_prefs(const Prefs &p) {
+  auto &sets = world().prefs_sets;
+  for (auto it = sets.begin(); it != sets.end(); ++it)
+    if (same_bits(**it, p)) {
+      std::rotate(sets.begin(), it, it + 1);
+      return NotePrefs(sets.front());
+    }
+  auto made = std::make_shared<const Prefs>(p);
+  if (sets.size() >= kPrefsSetsKept) sets.pop_back();
+  sets.insert(sets.begin(), made);
+  return NotePrefs(std::move(made));
 }
 
 void copy_symbol(char *out, const std::string &s) {
@@ -88,12 +116,12 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[
       lines.emplace_back(text_string[i], static_cast<size_t>(n));
     }
     Vec3 origin{origin_3d[0], origin_3d[1], origin_3d[2]};
-    Prefs prefs = world().prefs;
+    NotePrefs prefs = shared_prefs(world().prefs);
     Object &o = create(Kind::Note, UF_drafting_entity_type);
     o.note.lines = std::move(lines);
     o.note.origin = origin;
     o.note.orientation = orientation;
-    o.note.prefs = std::move(prefs);
+    o.note.prefs = prefs;
     *note_tag = o.tag;
     if (tracing()) trace_out("tag " + tag_arg(o.tag));
     return 0;
@@ -127,7 +155,7 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
     std::memcpy(p.mpr.data(), mpr, sizeof(double) * UF_DRF_MPR_SIZE);
     p.radius_symbol.assign(radius_value, static_cast<size_t>(rn));
     p.diameter_symbol.assign(diameter_value, static_cast<size_t>(dn));
-    change(drf_object).note.prefs = std::move(p);
+    change_note_prefs(drf_object, shared_prefs(p));
     return 0;
   });
 }
@@ -141,9 +169,7 @@ extern "C" SIM_HOST int UF_DRF_set_origin(tag_t drf_object, double origin_3d[3])
         if (!o) return kBadTag;
         if (o->kind != Kind::Note) return kWrongType;
         if (!origin_3d || !finite3(origin_3d)) return kBadArgument;
-        Object &n = change(drf_object);
-        n.note.origin = {origin_3d[0], origin_3d[1], origin_3d[2]};
-        ++n.note.origin_sets;
+        change_note_origin(drf_object, {origin_3d[0], origin_3d[1], origin_3d[2]});
         return 0;
       });
 }

@@ -211,6 +211,21 @@ Object *lookup(tag_t tag) {
   return o;
 }
 
+namespace {
+
+// A new entry at the journal's end, for the caller to fill with what the
+// change overwrites.
+JournalEntry &journal(JournalEntry::What what, tag_t tag) {
+  World &w = world();
+  w.journal.emplace_back();
+  JournalEntry &e = w.journal.back();
+  e.what = what;
+  e.tag = tag;
+  return e;
+}
+
+}  // namespace
+
 Object &create(Kind kind, int type) {
   World &w = world();
   Object o;
@@ -218,17 +233,36 @@ Object &create(Kind kind, int type) {
   o.kind = kind;
   o.type = type;
   o.made = true;
-  w.objects.push_back(o);
-  w.journal.push_back(JournalEntry{JournalEntry::What::Created, o.tag, nullptr});
+  w.objects.push_back(std::move(o));
+  journal(JournalEntry::What::Created, w.objects.back().tag);
   return w.objects.back();
 }
 
-Object &change(tag_t tag) {
-  World &w = world();
+void change_color(tag_t tag, int color) {
   Object &o = *find(tag);
-  w.journal.push_back(
-      JournalEntry{JournalEntry::What::Changed, tag, std::make_shared<const Object>(o)});
-  return o;
+  journal(JournalEntry::What::Color, tag).value = o.color;
+  o.color = color;
+}
+
+void change_highlight(tag_t tag, bool on) {
+  Object &o = *find(tag);
+  journal(JournalEntry::What::Highlight, tag).value = o.highlighted ? 1 : 0;
+  o.highlighted = on;
+}
+
+void change_note_origin(tag_t tag, const Vec3 &origin) {
+  Object &o = *find(tag);
+  JournalEntry &e = journal(JournalEntry::What::NoteOrigin, tag);
+  e.origin = o.note.origin;
+  e.value = o.note.origin_sets;
+  o.note.origin = origin;
+  ++o.note.origin_sets;
+}
+
+void change_note_prefs(tag_t tag, NotePrefs prefs) {
+  Object &o = *find(tag);
+  journal(JournalEntry::What::NotePrefs, tag).prefs = o.note.prefs;
+  o.note.prefs = prefs;
 }
 
 std::string format_number(double x) {

@@ -45,7 +45,7 @@ extern "C" SIM_HOST int UF_OBJ_set_color(tag_t object, int color) {
       [&]() -> int {
         if (!lookup(object)) return kBadTag;
         if (color < 1 || color > 216) return kBadArgument;
-        change(object).color = color;
+        change_color(object, color);
         return 0;
       });
 }
@@ -58,7 +58,7 @@ extern "C" SIM_HOST int UF_DISP_set_highlight(tag_t object, int highlight) {
         Object *o = lookup(object);
         if (!o) return kBadTag;
         bool on = highlight != 0;
-        if (o->highlighted != on) change(object).highlighted = on;
+        if (o->highlighted != on) change_highlight(object, on);
         return 0;
       });
 }

@@ -1,8 +1,8 @@
 // Undo marks over the change journal. A mark records the journal's length
 // (constant time, whatever the part's size); going back to a mark walks
 // only the entries written since, newest first: a creation is taken back
-// (the object dies, its tag is never handed out again), a change restores
-// the whole object as it was.
+// (the object dies, its tag is never handed out again), a change puts back
+// the field it overwrote.
 #include "host/uf_undo.h"
 #include "sim/gate.h"
 #include "sim/host_api.h"
@@ -17,10 +17,24 @@ void roll_back_to(size_t pos) {
   while (w.journal.size() > pos) {
     JournalEntry &e = w.journal.back();
     Object &o = *find(e.tag);
-    if (e.what == JournalEntry::What::Created)
-      o.alive = false;
-    else
-      o = *e.before;
+    switch (e.what) {
+      case JournalEntry::What::Created:
+        o.alive = false;
+        break;
+      case JournalEntry::What::Color:
+        o.color = e.value;
+        break;
+      case JournalEntry::What::Highlight:
+        o.highlighted = e.value != 0;
+        break;
+      case JournalEntry::What::NoteOrigin:
+        o.note.origin = e.origin;
+        o.note.origin_sets = e.value;
+        break;
+      case JournalEntry::What::NotePrefs:
+        o.note.prefs = e.prefs;
+        break;
+    }
     w.journal.pop_back();
     ++steps;
   }

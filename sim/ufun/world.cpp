@@ -7,8 +7,15 @@
 namespace sim {
 
 World &world() {
-  static World the_world;
-  return the_world;
+  // Arrays a module never released are the host's to reclaim when the
+  // process ends, after the runner has reported them.
+  static struct Owner {
+    World w;
+    ~Owner() {
+      for (auto &a : w.allocations) std::free(const_cast<void *>(a.first));
+    }
+  } owner;
+  return owner.w;
 }
 
 Prefs default_prefs() {
@@ -41,6 +48,13 @@ bool Prefs::operator==(const Prefs &o) const {
   return mpi == o.mpi && mpr == o.mpr && radius_symbol == o.radius_symbol &&
          diameter_symbol == o.diameter_symbol;
 }
+
+const Prefs &zero_prefs() noexcept {
+  static const Prefs zero{};
+  return zero;
+}
+
+bool operator==(const NotePrefs &a, const NotePrefs &b) { return a.get() == b.get(); }
 
 bool FaceData::operator==(const FaceData &o) const {
   return type == o.type && point == o.point && dir == o.dir && box == o.box && radius == o.radius &&

@@ -40,7 +40,7 @@ struct InCallback {
 
 void set_highlight(tag_t t, bool on) {
   Object *o = find(t);
-  if (o && o->alive && o->highlighted != on) change(t).highlighted = on;
+  if (o && o->alive && o->highlighted != on) change_highlight(t, on);
 }
 
 bool mask_allows(const Selection &s, const Object &o) {

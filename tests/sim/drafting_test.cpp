@@ -1,5 +1,6 @@
 // Creating lines and notes: each create answers a new tag; a note starts
 // with the part's preferences, and preferences set on it stay its own.
+#include <cmath>
 #include <cstring>
 
 #include "host_fixture.h"
@@ -91,4 +92,89 @@ TEST_F(Drafting, TraceRecordsEachCallWithItsArgumentsAndResult) {
   EXPECT_EQ(e.args, "1, \"hi\", (1.5, -2, 0), 0 -> tag " + std::to_string(n));
   EXPECT_EQ(e.result, 0);
   EXPECT_EQ(w().trace.front().op, "UF_initialize");
+}
+
+TEST_F(Drafting, NotesWithTheSamePreferencesShareOneSetAndEachKeepsItsValues) {
+  tag_t a = note("a", {0, 0, 0});
+  tag_t b = note("b", {1, 0, 0});
+  EXPECT_EQ(obj(a).note.prefs.shared(), obj(b).note.prefs.shared())
+      << "notes made with the same preferences hold one set between them";
+
+  // The part's preferences change after a was made: a keeps what it had.
+  const sim::Prefs before = w().prefs;
+  w().prefs.mpr[sim::kMprCharSize] = 7.25;
+  tag_t c = note("c", {2, 0, 0});
+  EXPECT_EQ(obj(a).note.prefs, before);
+  EXPECT_EQ(obj(c).note.prefs.mpr[sim::kMprCharSize], 7.25);
+  EXPECT_NE(obj(a).note.prefs.shared(), obj(c).note.prefs.shared());
+
+  // Values that compare equal as numbers but differ in their bits are
+  // not shared: a zero's sign and a NaN are the note's own.
+  w().prefs = before;
+  w().prefs.mpr[3] = 0.0;
+  tag_t plus = note("+0", {3, 0, 0});
+  w().prefs.mpr[3] = -0.0;
+  tag_t minus = note("-0", {4, 0, 0});
+  EXPECT_FALSE(std::signbit(obj(plus).note.prefs.mpr[3]));
+  EXPECT_TRUE(std::signbit(obj(minus).note.prefs.mpr[3]));
+  w().prefs.mpr[3] = std::nan("");
+  tag_t nan = note("nan", {5, 0, 0});
+  EXPECT_TRUE(std::isnan(obj(nan).note.prefs.mpr[3]));
+  EXPECT_FALSE(std::isnan(obj(minus).note.prefs.mpr[3]));
+
+  // The same holds for preferences set on a note: each gets exactly the
+  // values passed, whichever earlier set it may share.
+  int mpi[UF_DRF_MPI_SIZE];
+  double mpr[UF_DRF_MPR_SIZE];
+  char rad[UF_DRF_SYMBOL_BUFSIZE], dia[UF_DRF_SYMBOL_BUFSIZE];
+  w().prefs = before;
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, rad, dia), 0);
+  mpr[sim::kMprAspect] = -0.0;
+  ASSERT_EQ(UF_DRF_set_object_preferences(a, mpi, mpr, rad, dia), 0);
+  mpr[sim::kMprAspect] = 0.0;
+  ASSERT_EQ(UF_DRF_set_object_preferences(b, mpi, mpr, rad, dia), 0);
+  EXPECT_TRUE(std::signbit(obj(a).note.prefs.mpr[sim::kMprAspect]));
+  EXPECT_FALSE(std::signbit(obj(b).note.prefs.mpr[sim::kMprAspect]));
+  std::snprintf(dia, sizeof dia, "%s", "PHI");
+  ASSERT_EQ(UF_DRF_set_object_preferences(c, mpi, mpr, rad, dia), 0);
+  EXPECT_EQ(obj(c).note.prefs->diameter_symbol, "PHI");
+  EXPECT_EQ(obj(b).note.prefs->diameter_symbol, before.diameter_symbol);
+  EXPECT_EQ(w().prefs, before);
+}
+
+TEST_F(Drafting, ANotesPreferencesReadAndCompareAsTheValuesTheyHold) {
+  sim::Prefs p = sim::default_prefs();
+  p.mpi[sim::kMpiAlignment] = 6;
+  sim::NotePrefs own(p);
+  p.mpi[sim::kMpiAlignment] = 2;  // the set is a copy, not a view of p
+  EXPECT_EQ(own.mpi[sim::kMpiAlignment], 6);
+  EXPECT_EQ(own->mpi[sim::kMpiAlignment], 6);
+  EXPECT_EQ(own.mpi.size(), size_t{UF_DRF_MPI_SIZE});
+  EXPECT_EQ(own.mpr.data(), own->mpr.data()) << "the views read the set itself";
+
+  sim::NotePrefs none;
+  EXPECT_EQ(none, sim::Prefs{}) << "no set reads as all zero";
+  EXPECT_EQ(none.mpr[sim::kMprCharSize], 0.0);
+  EXPECT_NE(none, own);
+
+  // Copies and assignments carry the views along with the set.
+  sim::NotePrefs copy = own;
+  EXPECT_EQ(copy.mpi[sim::kMpiAlignment], 6);
+  none = own;
+  EXPECT_EQ(none.mpi[sim::kMpiAlignment], 6);
+  EXPECT_EQ(none.mpi.data(), own->mpi.data());
+  none = sim::Prefs{};
+  EXPECT_EQ(none.mpi[sim::kMpiAlignment], 0);
+  EXPECT_EQ(copy.mpi[sim::kMpiAlignment], 6) << "assigning one leaves the other";
+
+  // Equal values are equal whatever set holds them; any field differing is not.
+  sim::NotePrefs twin{sim::Prefs(*own)};
+  EXPECT_NE(twin.shared(), own.shared());
+  EXPECT_EQ(twin, own);
+  sim::Prefs other = *own;
+  other.radius_symbol = "r";
+  EXPECT_NE(sim::NotePrefs(other), own);
+  other = *own;
+  other.mpr[69] += 1;
+  EXPECT_NE(sim::NotePrefs(other), own);
 }

@@ -208,3 +208,52 @@ TEST_F(Undo, SettingAMarkLeavesThePartAndTheJournalAlone) {
     EXPECT_EQ(obj(first).color, 1);
   }
 }
+
+TEST_F(Undo, EachChangeTakenBackPutsBackWhatItOverwroteAndNothingElse) {
+  // The same fields changed again and again across marks: each undo
+  // restores every object as it stood at its mark, field by field.
+  tag_t arc = sim::add_arc("A", sim::identity(), {0, 0, 0}, 3);
+  tag_t n = note("n", 1);
+  tag_t l = line(0, 0, 1, 0);
+  std::vector<std::vector<sim::Object>> at;  // the part at each mark
+  std::vector<size_t> journal_at;
+  for (int round = 0; round < 3; ++round) {
+    set_mark("round");
+    at.push_back(w().objects);
+    journal_at.push_back(w().journal.size());
+    int mpi[UF_DRF_MPI_SIZE];
+    double mpr[UF_DRF_MPR_SIZE];
+    char rad[UF_DRF_SYMBOL_BUFSIZE], dia[UF_DRF_SYMBOL_BUFSIZE];
+    ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, rad, dia), 0);
+    mpi[sim::kMpiAlignment] = 4 + round;
+    mpr[sim::kMprSpacing] = 1.5 + round;
+    ASSERT_EQ(UF_DRF_set_object_preferences(n, mpi, mpr, rad, dia), 0);
+    double o[3] = {10.0 * round, -1, 0};
+    ASSERT_EQ(UF_DRF_set_origin(n, o), 0);
+    ASSERT_EQ(UF_DRF_set_origin(n, o), 0);
+    ASSERT_EQ(UF_OBJ_set_color(l, 20 + round), 0);
+    ASSERT_EQ(UF_OBJ_set_color(l, 20 + round), 0) << "the same colour again is a change too";
+    ASSERT_EQ(UF_DISP_set_highlight(arc, round % 2 == 0), 0);
+    ASSERT_EQ(UF_OBJ_set_color(n, 30 + round), 0);
+    line(round, 5, round + 1, 5);
+  }
+  EXPECT_EQ(obj(n).note.origin_sets, 6);
+  EXPECT_EQ(obj(n).note.prefs.mpi[sim::kMpiAlignment], 6);
+
+  for (int round = 2; round >= 0; --round) {
+    int id = -1;
+    ASSERT_EQ(UF_UNDO_undo_to_last_mark(UF_UNDO_visible, &id), 0);
+    // prefs, two moves, two colours, the highlight (changed every
+    // round), the note's colour and the line made.
+    EXPECT_EQ(w().last_undo_steps, 8u) << "one entry per change: round " << round;
+    EXPECT_EQ(w().journal.size(), journal_at[round]);
+    const std::vector<sim::Object> &want = at[round];
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_TRUE(w().objects[i] == want[i]) << "round " << round << ", object " << want[i].tag;
+    ASSERT_EQ(UF_UNDO_delete_mark(id, "round"), 0);
+  }
+  EXPECT_EQ(obj(n).note.origin_sets, 0);
+  EXPECT_EQ(obj(n).note.prefs, sim::default_prefs());
+  EXPECT_EQ(obj(l).color, 1);
+  EXPECT_FALSE(obj(arc).highlighted);
+}
