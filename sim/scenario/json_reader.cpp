@@ -56,42 +56,74 @@ ScenarioError::ScenarioError(std::string path, std::string message)
       path_(std::move(path)),
       message_(std::move(message)) {}
 
-json parse_json(std::string_view text) {
-  std::vector<Frame> frames;
-  auto enter = [&frames](bool array) {
-    if (!frames.empty() && frames.back().array) ++frames.back().index;
-    frames.push_back(Frame{array, -1, {}, {}});
-  };
-  json::parser_callback_t cb = [&](int, json::parse_event_t event, json &parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start: enter(false); break;
-      case json::parse_event_t::array_start: enter(true); break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!frames.empty()) frames.pop_back();
-        break;
-      case json::parse_event_t::key: {
-        Frame &f = frames.back();
-        const std::string key = parsed.get<std::string>();
-        f.key = key;
-        if (!f.keys.insert(key).second) {
-          std::string p = frames_path(frames);
-          throw ScenarioError(p.empty() ? key : p + "." + key, "field given twice");
-        }
-        break;
-      }
-      case json::parse_event_t::value:
-        if (!frames.empty() && frames.back().array) ++frames.back().index;
-        break;
+namespace {
+
+// Builds the document as the library's own DOM parser does, keeping track
+// of where it stands so as to name a field given twice. (Its callback
+// parser could do the same, but it looks back over the enclosing array at
+// the end of every object: quadratic in an enormous array of objects.)
+class KeyCheckingDom {
+ public:
+  explicit KeyCheckingDom(json &root) : dom_(root, true) {}
+
+  bool null() { return value() && dom_.null(); }
+  bool boolean(bool b) { return value() && dom_.boolean(b); }
+  bool number_integer(json::number_integer_t n) { return value() && dom_.number_integer(n); }
+  bool number_unsigned(json::number_unsigned_t n) { return value() && dom_.number_unsigned(n); }
+  bool number_float(json::number_float_t d, const json::string_t &t) {
+    return value() && dom_.number_float(d, t);
+  }
+  bool string(json::string_t &t) { return value() && dom_.string(t); }
+  bool binary(json::binary_t &b) { return value() && dom_.binary(b); }
+  bool start_object(std::size_t n) { return enter(false) && dom_.start_object(n); }
+  bool start_array(std::size_t n) { return enter(true) && dom_.start_array(n); }
+  bool end_object() { return leave() && dom_.end_object(); }
+  bool end_array() { return leave() && dom_.end_array(); }
+  bool key(json::string_t &k) {
+    Frame &f = frames_.back();
+    f.key = k;
+    if (!f.keys.insert(k).second) {
+      std::string p = frames_path(frames_);
+      throw ScenarioError(p.empty() ? k : p + "." + k, "field given twice");
     }
+    return dom_.key(k);
+  }
+  template <class Exception>
+  bool parse_error(std::size_t at, const std::string &token, const Exception &e) {
+    return dom_.parse_error(at, token, e);  // throws it
+  }
+
+ private:
+  bool value() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
     return true;
-  };
+  }
+  bool enter(bool array) {
+    value();
+    frames_.push_back(Frame{array, -1, {}, {}});
+    return true;
+  }
+  bool leave() {
+    if (!frames_.empty()) frames_.pop_back();
+    return true;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+json parse_json(std::string_view text) {
   // The parser takes a zero byte for the end of its input and would read
   // nothing after it; JSON text holds none, so refuse it here.
   if (const size_t zero = text.find('\0'); zero != std::string_view::npos)
     throw ScenarioError("", "not valid JSON: a zero byte at offset " + std::to_string(zero));
   try {
-    return json::parse(text.begin(), text.end(), cb);
+    json root;
+    KeyCheckingDom dom(root);
+    json::sax_parse(text.begin(), text.end(), &dom);
+    return root;
   } catch (const json::parse_error &e) {
     std::string what = e.what();
     const auto cut = what.find("] ");
