@@ -15,7 +15,9 @@
 
 namespace sim {
 
-// Opens the trace entry of a call to op with its key arguments. Answers a
+// Opens the trace entry of a call to op with its key arguments. op is the
+// operation's name as a string literal: the choke point knows an operation
+// by the literal's address. Answers a
 // status when the call must not go on: outside a session (misuse), or
 // failed by the fault plan; the entry is then already closed with it.
 SIM_API std::optional<int> enter(const char *op, std::string args);

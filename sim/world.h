@@ -22,10 +22,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/uf_defs.h"
@@ -162,20 +166,22 @@ struct NoteData {
 };
 
 struct Object {
+  // What every query reads first, then the arc's and the matrix's values,
+  // side by side: a hole's queries touch as few cache lines as they can.
   tag_t tag = 0;
   Kind kind = Kind::Other;
   int type = 0;           // host object type number (UF_*_type)
   int subtype = 0;
-  std::string name;       // code page 932 bytes, at most UF_OBJ_NAME_LEN
   int color = 1;
   bool highlighted = false;
   bool alive = true;      // false once an undo took its creation back
   bool made = false;      // created by a host call (not loaded with the part)
-
-  Mat9 matrix{};          // Matrix: its nine values
   tag_t matrix_tag = 0;   // Csys and Arc: their orientation matrix object
-  Vec3 origin{};          // Csys: origin, absolute
   UF_CURVE_arc_t arc{};   // Arc: angles, centre in its own system, radius
+  Mat9 matrix{};          // Matrix: its nine values
+
+  std::string name;       // code page 932 bytes, at most UF_OBJ_NAME_LEN
+  Vec3 origin{};          // Csys: origin, absolute
   FaceData face;          // Face
   ViewData view;          // View
   UF_CURVE_line_t line{}; // Line: absolute ends
@@ -185,22 +191,85 @@ struct Object {
   bool operator!=(const Object &o) const { return !(*this == o); }
 };
 
+// The part's objects, by index, in blocks of a fixed size: the list grows
+// without moving an object (no copy of the part as it grows, and a
+// reference to an object stays good), and it reads as a vector: size(),
+// [i], back(), a range for, and a std::vector copy by conversion.
+class ObjectList {
+ public:
+  static constexpr size_t kBlock = 512;
+
+  template <class List, class Item>
+  class Iter {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Object;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Item *;
+    using reference = Item &;
+    Iter(List *list, size_t i) : list_(list), i_(i) {}
+    Item &operator*() const { return (*list_)[i_]; }
+    Item *operator->() const { return &(*list_)[i_]; }
+    Iter &operator++() {
+      ++i_;
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter was = *this;
+      ++i_;
+      return was;
+    }
+    bool operator==(const Iter &o) const { return i_ == o.i_ && list_ == o.list_; }
+    bool operator!=(const Iter &o) const { return !(*this == o); }
+
+   private:
+    List *list_;
+    size_t i_;
+  };
+  using iterator = Iter<ObjectList, Object>;
+  using const_iterator = Iter<const ObjectList, const Object>;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Object &operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const Object &operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  Object &back() { return (*this)[size_ - 1]; }
+  const Object &back() const { return (*this)[size_ - 1]; }
+  Object &push_back(Object o) {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) blocks_.emplace_back();
+    std::vector<Object> &last = blocks_.back();
+    if (last.capacity() < kBlock) last.reserve(kBlock);  // never grown past it
+    last.push_back(std::move(o));
+    ++size_;
+    return last.back();
+  }
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, size_); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+  operator std::vector<Object>() const { return std::vector<Object>(begin(), end()); }
+
+ private:
+  std::vector<std::vector<Object>> blocks_;  // each of at most kBlock
+  size_t size_ = 0;
+};
+
 // One entry of the undo journal: an object created, or one change to an
 // object with only what the change overwrote, so that an entry costs a few
 // dozen bytes whatever the object. Undo walks the journal back to a mark's
 // position; setting a mark only records the journal's length.
 struct JournalEntry {
-  enum class What {
+  enum class What : unsigned char {
     Created,     // taken back: the object dies
     Color,       // value: the colour before
     Highlight,   // value: 1 when it was highlighted
     NoteOrigin,  // origin and value (origin_sets) before
-    NotePrefs    // prefs: the note's preferences before
+    NotePrefs    // prefs: the note's preferences before (null: all zero)
   } what;
   tag_t tag;
   int value = 0;
   Vec3 origin{};
-  NotePrefs prefs;
+  std::shared_ptr<const Prefs> prefs;
 };
 
 struct Mark {
@@ -297,6 +366,56 @@ struct Allocation {
   size_t count;    // number of elements
 };
 
+// Calls made, by operation name, in name order. Reads as the std::map it
+// holds (find, count, at, [], a range for); the choke point reaches an
+// operation's count through of(), by the address of the operation's name,
+// a string literal, without comparing names. Entries are never erased, so
+// the counts of() finds stay where they are.
+class CallCounts {
+ public:
+  using Map = std::map<std::string, int, std::less<>>;
+
+  CallCounts() = default;
+  CallCounts(const CallCounts &o) : counts_(o.counts_) {}
+  CallCounts(CallCounts &&o) = default;  // moves the entries themselves
+  CallCounts &operator=(const CallCounts &o) {
+    counts_ = o.counts_;
+    by_address_.clear();
+    return *this;
+  }
+  CallCounts &operator=(CallCounts &&o) = default;
+
+  Map::const_iterator begin() const { return counts_.begin(); }
+  Map::const_iterator end() const { return counts_.end(); }
+  Map::const_iterator find(std::string_view op) const { return counts_.find(op); }
+  size_t size() const { return counts_.size(); }
+  bool empty() const { return counts_.empty(); }
+  size_t count(std::string_view op) const { return counts_.count(op); }
+  const int &at(std::string_view op) const {
+    auto it = counts_.find(op);
+    if (it == counts_.end()) throw std::out_of_range("no calls of " + std::string(op));
+    return it->second;
+  }
+  int &operator[](std::string_view op) {
+    auto it = counts_.find(op);
+    if (it == counts_.end()) it = counts_.emplace(std::string(op), 0).first;
+    return it->second;
+  }
+  // The count of op (a string literal), made at 0 when op has none yet.
+  int &of(const char *op) {
+    auto hit = by_address_.find(op);
+    if (hit != by_address_.end()) return hit->second->second;
+    auto it = counts_.find(std::string_view(op));
+    if (it == counts_.end()) it = counts_.emplace(op, 0).first;
+    by_address_[op] = &*it;
+    return it->second;
+  }
+
+ private:
+  Map counts_;
+  std::unordered_map<const char *, Map::value_type *> by_address_;  // into counts_
+};
+
 constexpr size_t kNoEntry = static_cast<size_t>(-1);
 
 struct World {
@@ -305,7 +424,7 @@ struct World {
   tag_t part_tag = 0;
   bool listing_openable = true;
   bool listing_open = false;
-  std::vector<Object> objects;       // index = tag - kFirstTag; never shrinks
+  ObjectList objects;                // index = tag - kFirstTag; never shrinks
   std::map<std::string, std::vector<tag_t>> named;  // tags by the names the
                                      // builders gave, in tag order (find_by_name)
   tag_t wcs = 0;                     // the WCS coordinate system object
@@ -318,7 +437,7 @@ struct World {
   int cursor_view = 0;               // last UF_UI_set_cursor_view
 
   // Undo.
-  std::vector<JournalEntry> journal;
+  std::deque<JournalEntry> journal;  // grows without moving an entry
   std::vector<Mark> marks;
   UF_UNDO_mark_id_t next_mark_id = 1;
   size_t last_undo_steps = 0;        // journal entries the last undo walked
@@ -335,8 +454,7 @@ struct World {
                                      // dialog is in selection meanwhile);
                                      // nullopt answers Cancel
   std::vector<Fault> faults;
-  std::map<std::string, int, std::less<>> call_counts;  // calls by op
-                                                        // (session checked)
+  CallCounts call_counts;                  // calls by op (session checked)
   int status_calls = 0;                    // injectable calls, all ops
   std::function<void(int)> on_status_call; // tests: called as each injectable
                                            // call begins, with its number,

@@ -17,9 +17,8 @@ static Object &add(Kind kind, int type, const std::string &name) {
   o.kind = kind;
   o.type = type;
   o.name = name;
-  w.objects.push_back(o);
   if (!name.empty()) w.named[name].push_back(o.tag);
-  return w.objects.back();
+  return w.objects.push_back(std::move(o));
 }
 
 static Vec3 cross(const Vec3 &a, const Vec3 &b) {

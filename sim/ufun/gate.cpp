@@ -85,6 +85,17 @@ const OpInfo *find_op(std::string_view op) {
   return it == by_name.end() ? nullptr : it->second;
 }
 
+// The same, for the choke point: each operation passes its own name as a
+// string literal, so the literal's address finds it without reading a name.
+const OpInfo *find_op(const char *op) {
+  static std::unordered_map<const char *, const OpInfo *> by_address;
+  auto it = by_address.find(op);
+  if (it != by_address.end()) return it->second;
+  const OpInfo *info = find_op(std::string_view(op));
+  if (info) by_address[op] = info;
+  return info;
+}
+
 TraceEntry *open_entry() {
   World &w = world();
   if (w.open_calls.empty() || w.open_calls.back() == kNoEntry) return nullptr;
@@ -131,9 +142,7 @@ std::optional<int> enter(const char *op, std::string args) {
     leave(kNotInitialized);
     return kNotInitialized;
   }
-  auto counted = w.call_counts.find(std::string_view(op));
-  if (counted == w.call_counts.end()) counted = w.call_counts.emplace(op, 0).first;
-  int op_count = ++counted->second;
+  int op_count = ++w.call_counts.of(op);
   if (!info->injectable) return std::nullopt;
   int all_count = ++w.status_calls;
   if (w.on_status_call) w.on_status_call(all_count);
@@ -233,9 +242,9 @@ Object &create(Kind kind, int type) {
   o.kind = kind;
   o.type = type;
   o.made = true;
-  w.objects.push_back(std::move(o));
-  journal(JournalEntry::What::Created, w.objects.back().tag);
-  return w.objects.back();
+  Object &made = w.objects.push_back(std::move(o));
+  journal(JournalEntry::What::Created, made.tag);
+  return made;
 }
 
 void change_color(tag_t tag, int color) {
@@ -261,7 +270,7 @@ void change_note_origin(tag_t tag, const Vec3 &origin) {
 
 void change_note_prefs(tag_t tag, NotePrefs prefs) {
   Object &o = *find(tag);
-  journal(JournalEntry::What::NotePrefs, tag).prefs = o.note.prefs;
+  journal(JournalEntry::What::NotePrefs, tag).prefs = o.note.prefs.shared();
   o.note.prefs = prefs;
 }
 

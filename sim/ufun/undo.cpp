@@ -32,7 +32,7 @@ void roll_back_to(size_t pos) {
         o.note.origin_sets = e.value;
         break;
       case JournalEntry::What::NotePrefs:
-        o.note.prefs = e.prefs;
+        o.note.prefs = NotePrefs(std::move(e.prefs));
         break;
     }
     w.journal.pop_back();

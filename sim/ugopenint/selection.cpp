@@ -7,6 +7,7 @@
 // tag among the real ones (class dialog), as a host may.
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 #include "host/uf_ui.h"
 #include "sim/gate.h"
@@ -106,6 +107,7 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
   bool aborted = !a, closed = false, closed_by_callback = false;
   int unused = 0;
   std::vector<tag_t> &out = res.objects;
+  std::unordered_set<tag_t> chosen;  // the tags in out: a pick is checked in constant time
   if (a) {
     for (const std::string &pick : a->picks) {
       if (closed) {
@@ -131,20 +133,21 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
         break;
       }
       tag_t t = o->tag;
-      auto pos = std::find(out.begin(), out.end(), t);
+      const bool selected = chosen.count(t) != 0;
       if (deselect) {
-        if (pos == out.end()) {
+        if (!selected) {
           scenario_error("deselect of '" + name + "', which is not selected", 0);
           aborted = true;
           break;
         }
-        out.erase(pos);
+        out.erase(std::find(out.begin(), out.end(), t));
+        chosen.erase(t);
         set_highlight(t, false);
         event(Event::What::Deselected, op, name);
         if (report_selection(NULL_TAG, t)) closed = closed_by_callback = true;
         continue;
       }
-      if (pos != out.end()) {
+      if (selected) {
         event(Event::What::Refused, op, name, "already selected");
         continue;
       }
@@ -167,6 +170,7 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
       }
       set_highlight(t, true);
       out.push_back(t);
+      chosen.insert(t);
       event(Event::What::Picked, op, name);
       if (report_selection(t, NULL_TAG)) closed = closed_by_callback = true;
       if (single) closed = true;  // one pick closes the single dialog

@@ -184,6 +184,22 @@ TEST_F(Selection, CallbackHearsPicksAndDeselectsAndCanCloseTheDialog) {
   EXPECT_EQ(events(sim::Event::What::Note).size(), 1u);
 }
 
+TEST_F(Selection, APickTwiceIsRefusedAndADeselectedObjectCanBePickedAgain) {
+  Probe p;
+  script({"A1", "A2", "A1", "-A1", "A1", "-A2", "A2", "A2"});
+  std::vector<tag_t> got;
+  EXPECT_EQ(run_class(p, got), UF_UI_SEL_OK);
+  EXPECT_EQ(got, (std::vector<tag_t>{a1, a2})) << "in the order of the picks that stood";
+  std::vector<sim::Event> refused = events(sim::Event::What::Refused);
+  ASSERT_EQ(refused.size(), 2u);
+  for (const sim::Event &e : refused) EXPECT_EQ(e.detail, "already selected");
+  EXPECT_EQ(refused[0].text, "A1");
+  EXPECT_EQ(refused[1].text, "A2");
+  EXPECT_TRUE(obj(a1).highlighted);
+  EXPECT_TRUE(obj(a2).highlighted);
+  EXPECT_EQ(events(sim::Event::What::Deselected).size(), 2u);
+}
+
 TEST_F(Selection, NullTagsComeBackAmongTheRealOnes) {
   Probe p;
   script({"#null", "A1", "#null"});

@@ -257,3 +257,34 @@ TEST_F(Undo, EachChangeTakenBackPutsBackWhatItOverwroteAndNothingElse) {
   EXPECT_EQ(obj(l).color, 1);
   EXPECT_FALSE(obj(arc).highlighted);
 }
+
+TEST_F(Undo, ObjectsKeepTheirPlaceAsThePartGrows) {
+  // Enough objects to fill several of the list's blocks: an object made
+  // early stays where it was, every tag still finds its own object, and a
+  // copy of the list is the objects in tag order.
+  tag_t first = line(0, 0, 1, 0);
+  const sim::Object *early = &obj(first);
+  const size_t n = 3 * sim::ObjectList::kBlock + 7;
+  std::vector<tag_t> tags;
+  for (size_t i = 0; i < n; ++i)
+    tags.push_back(i % 2 ? line(0, double(i), 1, double(i))
+                         : sim::add_arc("H" + std::to_string(i), sim::identity(),
+                                        {double(i), 0, 0}, 1));
+  EXPECT_EQ(&obj(first), early);
+  EXPECT_EQ(early->tag, first);
+  for (size_t i = 0; i < n; ++i) {
+    ASSERT_EQ(obj(tags[i]).tag, tags[i]);
+    if (i % 2 == 0) EXPECT_EQ(sim::find_by_name("H" + std::to_string(i))->tag, tags[i]);
+  }
+  const std::vector<sim::Object> copy = w().objects;
+  ASSERT_EQ(copy.size(), w().objects.size());
+  size_t i = 0;
+  for (const sim::Object &o : w().objects) {
+    EXPECT_EQ(o.tag, sim::kFirstTag + i) << "in tag order";
+    EXPECT_TRUE(copy[i] == o);
+    ++i;
+  }
+  EXPECT_EQ(i, w().objects.size());
+  EXPECT_EQ(w().objects.back().tag, tags.back());
+  EXPECT_EQ(sim::made_objects().size(), n / 2 + 1);
+}
