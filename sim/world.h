@@ -29,7 +29,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "host/uf_defs.h"
@@ -366,6 +365,46 @@ struct Allocation {
   size_t count;    // number of elements
 };
 
+// Values kept by the address of a string literal (an operation's name):
+// open addressing over a fixed power-of-two array, found without a division
+// or reading the text. When full it keeps no more, and find answers null.
+template <class V, size_t N = 128>
+class LiteralTable {
+  static_assert((N & (N - 1)) == 0, "N must be a power of two");
+
+ public:
+  V *find(const char *key) {
+    for (size_t k = 0, i = start(key); k < N; ++k, i = (i + 1) & (N - 1)) {
+      if (keys_[i] == key) return &values_[i];
+      if (!keys_[i]) return nullptr;
+    }
+    return nullptr;
+  }
+  void add(const char *key, V value) {
+    for (size_t k = 0, i = start(key); k < N; ++k, i = (i + 1) & (N - 1))
+      if (!keys_[i]) {
+        keys_[i] = key;
+        values_[i] = value;
+        return;
+      }
+  }
+  void clear() { keys_.fill(nullptr); }
+
+ private:
+  static size_t start(const char *key) {
+    // Fibonacci hashing: the address's high product bits pick the slot.
+    return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                               (64 - kBits)) & (N - 1);
+  }
+  static constexpr unsigned kBits = [] {
+    unsigned b = 0;
+    while ((size_t{1} << b) < N) ++b;
+    return b;
+  }();
+  std::array<const char *, N> keys_{};
+  std::array<V, N> values_{};
+};
+
 // Calls made, by operation name, in name order. Reads as the std::map it
 // holds (find, count, at, [], a range for); the choke point reaches an
 // operation's count through of(), by the address of the operation's name,
@@ -403,17 +442,16 @@ class CallCounts {
   }
   // The count of op (a string literal), made at 0 when op has none yet.
   int &of(const char *op) {
-    auto hit = by_address_.find(op);
-    if (hit != by_address_.end()) return hit->second->second;
+    if (Map::value_type **hit = by_address_.find(op)) return (*hit)->second;
     auto it = counts_.find(std::string_view(op));
     if (it == counts_.end()) it = counts_.emplace(op, 0).first;
-    by_address_[op] = &*it;
+    by_address_.add(op, &*it);
     return it->second;
   }
 
  private:
   Map counts_;
-  std::unordered_map<const char *, Map::value_type *> by_address_;  // into counts_
+  LiteralTable<Map::value_type *> by_address_;  // into counts_
 };
 
 constexpr size_t kNoEntry = static_cast<size_t>(-1);

@@ -88,11 +88,10 @@ const OpInfo *find_op(std::string_view op) {
 // The same, for the choke point: each operation passes its own name as a
 // string literal, so the literal's address finds it without reading a name.
 const OpInfo *find_op(const char *op) {
-  static std::unordered_map<const char *, const OpInfo *> by_address;
-  auto it = by_address.find(op);
-  if (it != by_address.end()) return it->second;
+  static LiteralTable<const OpInfo *> by_address;
+  if (const OpInfo **hit = by_address.find(op)) return *hit;
   const OpInfo *info = find_op(std::string_view(op));
-  if (info) by_address[op] = info;
+  if (info) by_address.add(op, info);
   return info;
 }
 
@@ -209,6 +208,19 @@ int scenario_error(const std::string &text, int status) {
 
 Object *lookup(tag_t tag) {
   Object *o = find(tag);
+  // A caller going through the part's objects asks for them tag after tag
+  // (a hole's matrix, then its arc): the next two are brought towards the
+  // cache while this one is read.
+  World &w = world();
+  size_t next = static_cast<size_t>(tag - kFirstTag) + 1;
+  if (o && next + 1 < w.objects.size()) {
+    const char *a = reinterpret_cast<const char *>(&w.objects[next]);
+    const char *b = reinterpret_cast<const char *>(&w.objects[next + 1]);
+    for (int line = 0; line < 3; ++line) {
+      __builtin_prefetch(a + 64 * line);
+      __builtin_prefetch(b + 64 * line);
+    }
+  }
   if (!o) {
     misuse("tag " + std::to_string(tag) + " names no object", kBadTag);
     return nullptr;

@@ -274,7 +274,9 @@ TEST_F(Undo, ObjectsKeepTheirPlaceAsThePartGrows) {
   EXPECT_EQ(early->tag, first);
   for (size_t i = 0; i < n; ++i) {
     ASSERT_EQ(obj(tags[i]).tag, tags[i]);
-    if (i % 2 == 0) EXPECT_EQ(sim::find_by_name("H" + std::to_string(i))->tag, tags[i]);
+    if (i % 2 == 0) {
+      EXPECT_EQ(sim::find_by_name("H" + std::to_string(i))->tag, tags[i]);
+    }
   }
   const std::vector<sim::Object> copy = w().objects;
   ASSERT_EQ(copy.size(), w().objects.size());
