@@ -113,6 +113,10 @@ struct FaultCase {
   const char *call;   // the failing call, as the report quotes it
 };
 
+// Cases print by name: their raw bytes hold padding that memcheck
+// rightly calls uninitialised.
+void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
+
 class BatchFailureTest : public CommandTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(BatchFailureTest, FailureInsideABatchRollsBackToTheLastFinishedBatch) {

@@ -37,6 +37,10 @@ struct StepCase {
   bool drew;            // the part keeps a table
 };
 
+// Cases print by name: their raw bytes hold padding that memcheck
+// rightly calls uninitialised.
+void PrintTo(const StepCase &c, std::ostream *os) { *os << c.name; }
+
 class StepMachineTest : public CommandTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(StepMachineTest, LeadsFromDialogToDialog) {

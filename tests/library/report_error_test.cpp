@@ -20,6 +20,10 @@ struct ReportCase {
   bool listing;  // the listing window can be opened
 };
 
+// Cases print by name: their raw bytes hold padding that memcheck
+// rightly calls uninitialised.
+void PrintTo(const ReportCase &c, std::ostream *os) { *os << c.name; }
+
 class ReportErrorTest : public LibraryTest, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(ReportErrorTest, WritesFivePiecesToLogAndListing) {

@@ -46,6 +46,10 @@ struct SettingCase {
   std::map<int, double> stored;     // items whose slot changes, and to what
 };
 
+// Cases print by name: their raw bytes hold padding that memcheck
+// rightly calls uninitialised.
+void PrintTo(const SettingCase &c, std::ostream *os) { *os << c.name; }
+
 class SettingStepTest : public LibraryTest, public ::testing::WithParamInterface<SettingCase> {};
 
 TEST_P(SettingStepTest, ChecksEveryItemAndStoresOnlyValidEntries) {

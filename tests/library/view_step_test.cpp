@@ -115,6 +115,10 @@ struct ViewFault {
   const char *not_after;  // a call the step must not make after the failure
 };
 
+// Cases print by name: their raw bytes hold padding that memcheck
+// rightly calls uninitialised.
+void PrintTo(const ViewFault &c, std::ostream *os) { *os << c.name; }
+
 class ViewFaultTest : public ViewStepTest, public ::testing::WithParamInterface<ViewFault> {};
 
 TEST_P(ViewFaultTest, FailingCallIsReportedAndEndsTheCommandStoringNothing) {

@@ -32,6 +32,8 @@ const Reference kReferences[] = {
     {"view_six_holes_no_listing_window", "examples/six_holes.json", false, 1, 1, 6},
 };
 
+void PrintTo(const Reference &r, std::ostream *os) { *os << r.file; }
+
 sweep::Target TargetOf(const Reference &r) {
   sweep::Target t;
   t.name = r.name;
