@@ -55,6 +55,13 @@ void BM_UndoChanges(benchmark::State &state) {
   double undone = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    // The rules undone stay in the part (a tag is never handed out again):
+    // a part grown to twice its size is built afresh, so that the part
+    // stays near 100,000 objects and the process's memory stays bounded.
+    if (sim::world().objects.size() > 200000) {
+      UF_terminate();
+      large_part(100000);
+    }
     UF_UNDO_mark_id_t mark_id = 0;
     UF_UNDO_set_mark(UF_UNDO_invisible, "bench", &mark_id);
     for (int i = 0; i < k; ++i) draw_rule(i);
