@@ -85,11 +85,12 @@ add_compile_definitions(_USE_MATH_DEFINES)
 set(QUORNE_WINEPREFIX ${PROJECT_BINARY_DIR}/wine CACHE PATH "Wine prefix for running the Windows build")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${QUORNE_WINEPREFIX})
 
-# Test programs built for Windows but not run under Wine: runner_test drives
-# quorne-sim as a child process through a POSIX shell with the build
-# machine's paths (tests/support). Under Windows that job is done by
-# tests/windows/wine_match_test, from the build machine, for every scenario.
-set(QUORNE_WINE_NOT_RUN runner_test)
+# Test programs built for Windows but not run under Wine: runner_test and
+# view_test drive quorne-sim as a child process through a POSIX shell with
+# the build machine's paths (tests/support). Under Windows that job is done
+# by tests/windows/wine_match_test, from the build machine, for every
+# scenario: the transcripts (tables read back included) and drawings.
+set(QUORNE_WINE_NOT_RUN runner_test view_test)
 
 # Every include(GoogleTest) finds cmake/wine/GoogleTest.cmake first.
 list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/wine)
