@@ -89,7 +89,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${QUORN
 # view_test drive quorne-sim as a child process through a POSIX shell with
 # the build machine's paths (tests/support). Under Windows that job is done
 # by tests/windows/wine_match_test, from the build machine, for every
-# scenario: the transcripts (tables read back included) and drawings.
+# scenario: the transcripts, with the tables read back, and final parts.
 set(QUORNE_WINE_NOT_RUN runner_test view_test)
 
 # Every include(GoogleTest) finds cmake/wine/GoogleTest.cmake first.
