@@ -81,10 +81,20 @@ std::string widths_text(const std::vector<double> &edges) {
   return out;
 }
 
+std::string joined_heights(const std::vector<std::string> &heights) {
+  std::string out;
+  for (const std::string &h : heights) out += (out.empty() ? "" : ", ") + h;
+  return out;
+}
+
 void write_table(std::ostringstream &out, const ReadTable &t, size_t index) {
-  out << "table " << index << ": upper-left corner " << pt(t.top_left) << " in the WCS, " << t.rows.size()
-      << (t.rows.size() == 1 ? " row" : " rows") << " (the first its header), " << t.batches
-      << (t.batches == 1 ? " batch" : " batches") << "\n";
+  // The first row is the header; the rows under it are counted from 1, as
+  // the holes in them are numbered.
+  const size_t body = t.rows.empty() ? 0 : t.rows.size() - 1;
+  out << "table " << index << ": upper-left corner " << pt(t.top_left) << " in the WCS, "
+      << (t.rows.empty() ? "no rows" : body == 0 ? "a header alone" : "a header and " + std::to_string(body) +
+                                                                          (body == 1 ? " row" : " rows"))
+      << ", " << t.batches << (t.batches == 1 ? " batch" : " batches") << "\n";
   size_t columns = 0;
   for (const ReadRow &r : t.rows) columns = std::max(columns, r.cells.size());
   std::vector<size_t> widths(columns, 0);
@@ -104,23 +114,24 @@ void write_table(std::ostringstream &out, const ReadTable &t, size_t index) {
     const bool batch_ends = i + 1 == t.rows.size() || t.rows[i + 1].batch != r.batch;
     out << "  " << rule(widths, batch_ends ? '=' : '-') << "\n";
   }
-  for (int b = 1; b <= t.batches; ++b) {
-    size_t first = 0, last = 0;
-    std::vector<double> heights;
-    for (size_t i = 0; i < t.rows.size(); ++i)
-      if (t.rows[i].batch == b) {
-        if (!first) first = i + 1;
-        last = i + 1;
-        const double h = t.rows[i].top - t.rows[i].bottom;
-        if (std::find_if(heights.begin(), heights.end(), [&](double x) { return num(x) == num(h); }) ==
-            heights.end())
-          heights.push_back(h);
-      }
-    std::string hs;
-    for (double h : heights) hs += (hs.empty() ? "" : ", ") + num(h);
-    out << "  batch " << b << ": " << (last > first ? "rows " : "row ") << first
-        << (last > first ? " to " + std::to_string(last) : "")
-        << ", columns " << widths_text(t.rows[first - 1].edges) << " wide, " << hs << " high\n";
+  // Each batch's rows in one pass: they stand together, top down.
+  for (size_t i = 0; i < t.rows.size();) {
+    const int b = t.rows[i].batch;
+    const size_t first = i;
+    std::vector<std::string> heights;  // as printed, each once, in order
+    for (; i < t.rows.size() && t.rows[i].batch == b; ++i) {
+      const std::string h = num(t.rows[i].top - t.rows[i].bottom);
+      if (std::find(heights.begin(), heights.end(), h) == heights.end()) heights.push_back(h);
+    }
+    // Rows counted without the header: row k holds the k-th row under it.
+    const size_t last = i - 1;
+    const size_t from = first == 0 ? 1 : first;
+    std::string which = first == 0 ? (last == 0 ? "the header" : "the header and ") : "";
+    if (last >= from)
+      which += last > from ? "rows " + std::to_string(from) + " to " + std::to_string(last)
+                           : "row " + std::to_string(from);
+    out << "  batch " << b << ": " << which << ", columns " << widths_text(t.rows[first].edges) << " wide, "
+        << joined_heights(heights) << " high\n";
   }
 }
 

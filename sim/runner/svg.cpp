@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "sim/runner/grid.h"
@@ -147,11 +148,9 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
       << n(total_height) << "\" fill=\"" << kSheet << "\"/>\n";
 
   out << "<g id=\"holes\" fill=\"none\" stroke-width=\"" << n(stroke) << "\">\n";
-  std::vector<std::pair<const Object *, const Object *>> drawn;  // (hole, view) once each
+  std::set<std::pair<const Object *, const Object *>> drawn;  // (hole, view) once each
   for (const HoleNumber &h : rb.numbers) {
-    const auto key = std::make_pair(h.hole, h.view);
-    if (std::find(drawn.begin(), drawn.end(), key) != drawn.end()) continue;
-    drawn.push_back(key);
+    if (!drawn.emplace(h.hole, h.view).second) continue;
     out << "<circle cx=\"" << n(h.at.x) << "\" cy=\"" << n(-h.at.y) << "\" r=\"" << n(h.radius_there)
         << "\" stroke=\"" << palette_colour(h.hole->color) << "\"><title>"
         << xml_text(cp932_to_utf8_lossy(h.hole->name)) << ", " << hole_text(*h.hole) << "</title></circle>\n";

@@ -315,7 +315,13 @@ std::string transcript(const RunInfo &info, const World &w) {
           : info.unload_answer == UF_UNLOAD_IMMEDIATELY ? "unload failed: " + info.unload_error
                                                         : "module kept loaded")
       << "\n";
-  out << "status line: " << quoted(w.status_line) << "\n";
+  // The status line as the command left it, unless the session's last
+  // word on it already says so.
+  const Event *last_status = nullptr;
+  for (const Event &e : w.events)
+    if (e.what == Event::What::Status) last_status = &e;
+  if (!last_status || last_status->text != w.status_line)
+    out << "status line: " << quoted(w.status_line) << "\n";
 
   section(out, "system log (" + std::to_string(w.syslog.size()) + " pieces)");
   log_lines(out, w.syslog);

@@ -115,8 +115,9 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
               ints[k] = static_cast<int>(e.second);
             else
               reals[k] = e.second;
+            // The item as the user sees it: its number and its label.
             summary += (summary.find(';') == std::string::npos ? "; " : ", ") + std::to_string(k) +
-                       " = " + format_number(e.second);
+                       " " + labels[k] + " = " + format_number(e.second);
           }
           if (a->raw)
             response = *a->raw;
