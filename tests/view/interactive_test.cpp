@@ -192,7 +192,7 @@ TEST(Interactive, BackAndCancelAreAnswersInEveryDialog) {
   for (const auto &e : quorne_test::events_of(r.part, "answered")) answers.push_back(e["text"]);
   ASSERT_EQ(answers.size(), 6u);
   EXPECT_EQ(answers[0], "ok, 0 selected") << "an empty line: OK with nothing picked, the WCS";
-  EXPECT_EQ(answers[3], "back; 2 = 3") << "the edit typed before Back reaches the dialog";
+  EXPECT_EQ(answers[3], "back; 2 小数点以下桁数 = 3") << "the edit typed before Back reaches the dialog";
   EXPECT_EQ(answers[4], "back");
   EXPECT_EQ(answers[5], "cancel");
   EXPECT_TRUE(quorne_test::made_objects(r.part).empty());
