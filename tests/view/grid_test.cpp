@@ -70,6 +70,36 @@ TEST_P(GridOf, CellsAreAlignedAsTheirNotesAreAnchored) {
   }
 }
 
+// Rows are counted as the holes in them are, without the header: the
+// heading gives the header and the rows under it, each batch the rows it
+// added, the first batch holding the header too.
+TEST_P(GridOf, BatchesCountTheRowsUnderTheHeader) {
+  const Reference &ref = GetParam();
+  const quorne_test::RunResult r = quorne_test::run_scenario_file(quorne_test::source_dir() + "/" + ref.file);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const Grid g = read_grid(r.out);
+  ASSERT_EQ(g.tables.size(), ref.tables.size()) << g.text;
+  size_t at = 0;
+  for (size_t t = 0; t < g.tables.size(); ++t) {
+    const GridTable &got = g.tables[t];
+    const size_t rows = got.cells.size() - 1;
+    EXPECT_NE(got.heading.find(", a header and " + std::to_string(rows) + (rows == 1 ? " row, " : " rows, ")),
+              std::string::npos)
+        << got.heading;
+    size_t from = 1;
+    for (size_t b = 0; b < got.batch_ends.size(); ++b) {
+      const size_t to = got.batch_ends[b] - 1;  // the header is the grid's first row
+      std::string which = b == 0 ? "the header and " : "";
+      which += to > from ? "rows " + std::to_string(from) + " to " + std::to_string(to) : "row " + std::to_string(from);
+      const std::string line = "  batch " + std::to_string(b + 1) + ": " + which + ", columns ";
+      at = g.text.find(line, at);
+      EXPECT_NE(at, std::string::npos) << "table " << t + 1 << " wants: " << line << "\n" << g.text;
+      if (at == std::string::npos) return;
+      from = to + 1;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(References, GridOf, testing::ValuesIn(references()),
                          [](const testing::TestParamInfo<Reference> &info) {
                            std::string name = std::filesystem::path(info.param.file).stem().string();
