@@ -34,9 +34,17 @@ if(WIN32)
 else()
   target_link_libraries(quorne PRIVATE ufun ugopenint)
 endif()
+# What the DLL's version resource says of it (Windows shows it in the
+# file's properties); the version numbers come from VERSION.
+set(QUORNE_PRODUCT_NAME "Quorne")
+set(QUORNE_FILE_DESCRIPTION "クオルネ 穴の番号と位置の表を図面に書くユーザー関数")
+set(QUORNE_COPYRIGHT "Copyright (C) 2026 The Quorne developers")
 if(WIN32)
-  target_sources(quorne PRIVATE ${CMAKE_SOURCE_DIR}/command/quorne.def)
-  target_link_options(quorne PRIVATE -static-libgcc -static-libstdc++)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/quorne.rc.in ${CMAKE_BINARY_DIR}/quorne.rc @ONLY)
+  target_sources(quorne PRIVATE ${CMAKE_SOURCE_DIR}/command/quorne.def ${CMAKE_BINARY_DIR}/quorne.rc)
+  # No link time in the headers or the export directory, so that two
+  # builds of the same sources give the same bytes.
+  target_link_options(quorne PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 else()
   target_link_options(quorne PRIVATE
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/command/quorne.map -Wl,--no-undefined)

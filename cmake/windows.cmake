@@ -8,6 +8,9 @@
 # (quorne_windows_host_exports below). Those two files are the one place
 # that says which DLL serves which host operation.
 
+# windres, for quorne.dll's version resource (cmake/quorne.rc.in).
+enable_language(RC)
+
 find_program(QUORNE_DLLTOOL NAMES ${CMAKE_DLLTOOL} i686-w64-mingw32-dlltool REQUIRED)
 
 # Import libraries for the two host DLLs. dlltool is quick, so they are
@@ -16,8 +19,11 @@ foreach(dll ufun ugopenint)
   set(def ${PROJECT_SOURCE_DIR}/host/lib${dll}.def)
   set(implib ${PROJECT_BINARY_DIR}/lib/lib${dll}-host.a)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+  # Run in the output folder with a bare file name: dlltool names the
+  # library's symbols after the path it is given, and they reach the DLL.
   execute_process(
-    COMMAND ${QUORNE_DLLTOOL} -d ${def} -D lib${dll}.dll -l ${implib} -k
+    COMMAND ${QUORNE_DLLTOOL} -d ${def} -D lib${dll}.dll -l lib${dll}-host.a -k
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/lib
     RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dlltool could not make ${implib} from ${def}")

@@ -1,15 +1,17 @@
 // What the host loads: quorne.dll, a 32-bit PE DLL exporting exactly ufusr
 // and ufusr_ask_unload, undecorated, and importing only from the two host
 // DLLs (each operation from the DLL host/*.def assigns it) and from the
-// Windows system DLLs, no MinGW runtime beside it. And the simulated host
-// DLLs serving that split.
+// Windows system DLLs, no MinGW runtime beside it; carrying its version
+// resource and no link time. And the simulated host DLLs serving that split.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 
+#include "tests/windows/pe_resources.h"
 #include "tests/windows/pe_tables.h"
 
 namespace {
@@ -72,6 +74,56 @@ TEST(QuorneDll, TakesEachHostOperationFromItsOwnDll) {
   // The calls every run makes, from the DLL the split names.
   EXPECT_EQ(t.imports.at("libufun.dll").count("UF_initialize"), 1u);
   EXPECT_EQ(t.imports.at("libugopenint.dll").count("uc1616"), 1u);
+}
+
+// The project's one version, MAJOR.MINOR.PATCH, as the file VERSION holds it.
+std::string project_version() {
+  std::string text = read_text(std::string(QUORNE_SOURCE_DIR) + "/VERSION");
+  return text.substr(0, text.find_first_of("\r\n"));
+}
+
+TEST(QuorneDll, CarriesItsVersionResource) {
+  quorne_test::VersionInfo v;
+  std::string error;
+  ASSERT_TRUE(quorne_test::read_version_info(read_text(kBin + "quorne.dll"), v, error)) << error;
+  const std::string version = project_version();
+  unsigned major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(std::sscanf(version.c_str(), "%u.%u.%u", &major, &minor, &patch), 3) << version;
+
+  EXPECT_EQ(v.signature, 0xfeef04bdu);
+  for (const uint16_t *numbers : {v.file_version, v.product_version}) {
+    EXPECT_EQ(numbers[0], major);
+    EXPECT_EQ(numbers[1], minor);
+    EXPECT_EQ(numbers[2], patch);
+    EXPECT_EQ(numbers[3], 0);
+  }
+  EXPECT_EQ(v.file_type, 2u);        // a DLL
+  EXPECT_EQ(v.file_os, 0x40004u);    // 32-bit Windows NT
+  EXPECT_EQ(v.file_flags, 0u);       // a release: no debug, patched or private flag
+  EXPECT_EQ(v.language, 0x411);      // Japanese, as the texts
+  EXPECT_EQ(v.table, "041104b0");    // Japanese, UTF-16
+  EXPECT_EQ(v.translations, std::vector<uint32_t>{0x04b00411});
+  const std::map<std::string, std::string> expected = {
+      {"ProductName", QUORNE_PRODUCT_NAME},
+      {"FileDescription", QUORNE_FILE_DESCRIPTION},
+      {"FileVersion", version},
+      {"ProductVersion", version},
+      {"LegalCopyright", QUORNE_COPYRIGHT},
+      {"InternalName", "quorne"},
+      {"OriginalFilename", "quorne.dll"},
+  };
+  EXPECT_EQ(v.strings, expected);
+}
+
+// Two builds of the same sources must give the same bytes: no time stamp
+// in the file header, the export directory or the resource directory.
+TEST(QuorneDll, CarriesNoBuildTime) {
+  quorne_test::PeStamps s;
+  std::string error;
+  ASSERT_TRUE(quorne_test::read_pe_stamps(read_text(kBin + "quorne.dll"), s, error)) << error;
+  EXPECT_EQ(s.link_time, 0u);
+  EXPECT_EQ(s.export_time, 0u);
+  EXPECT_EQ(s.resource_time, 0u);
 }
 
 // The simulated host serves the split: each DLL exports every operation its

@@ -1,0 +1,123 @@
+// Two clean builds of the same sources give the same quorne.dll, byte for
+// byte: one from this source folder, one from a copy of it at a longer path,
+// each in a fresh build folder of its own, both with the mingw preset's
+// settings (only the quorne target is built). The DLL holds neither folder's
+// path, and the mingw preset's own build, the one tested under Wine and
+// shipped, is the same file too.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = QUORNE_SOURCE_DIR;
+const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
+const std::string kCmake = QUORNE_CMAKE;
+
+std::string quote(const std::string &s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+// Runs a command; its output goes into `out`, and the answer is its exit code.
+int run(const std::string &command, std::string &out) {
+  out.clear();
+  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string read_file(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string sha256_of(const fs::path &file) {
+  std::string out;
+  if (run("sha256sum " + quote(file.string()), out) != 0) return "(sha256sum failed: " + out + ")";
+  return out.substr(0, out.find(' '));
+}
+
+// A temporary folder removed with everything in it when the test ends,
+// however it ends.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorne-reproducible-XXXXXX";
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+};
+
+// The sources as a fresh clone has them: no build, bundle or git folders.
+void copy_sources(const fs::path &from, const fs::path &to) {
+  fs::create_directories(to);
+  for (const fs::directory_entry &e : fs::directory_iterator(from)) {
+    const std::string name = e.path().filename().string();
+    if (name == "build" || name == "dist" || name == "out" || name == ".git") continue;
+    fs::copy(e.path(), to / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
+}
+
+// Configures with the mingw preset into `build` and builds quorne.dll there.
+::testing::AssertionResult build_dll(const fs::path &source, const fs::path &build) {
+  std::string out;
+  const std::string configure = quote(kCmake) + " -S " + quote(source.string()) +
+                                " --preset mingw -B " + quote(build.string()) +
+                                " -DQUORNE_BUILD_TESTS=OFF";
+  if (run(configure, out) != 0) return ::testing::AssertionFailure() << configure << ":\n" << out;
+  const std::string compile = quote(kCmake) + " --build " + quote(build.string()) + " --target quorne -j 2";
+  if (run(compile, out) != 0) return ::testing::AssertionFailure() << compile << ":\n" << out;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ReproducibleBuild, TwoCleanBuildsInOtherFoldersGiveTheSameDll) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path.empty()) << "cannot make a temporary folder";
+  const fs::path copy = temp.path / "a" / "longer" / "path" / "to" / "quorne";
+  copy_sources(kSource, copy);
+  const fs::path first = temp.path / "first";
+  const fs::path second = temp.path / "second" / "build" / "win32";
+
+  ASSERT_TRUE(build_dll(kSource, first));
+  ASSERT_TRUE(build_dll(copy, second));
+
+  const fs::path dll_first = first / "bin" / "quorne.dll";
+  const fs::path dll_second = second / "bin" / "quorne.dll";
+  const std::string sum = sha256_of(dll_first);
+  ASSERT_EQ(sum.size(), 64u) << sum;
+  EXPECT_EQ(sha256_of(dll_second), sum) << "builds in " << first << " and " << second << " differ";
+  EXPECT_EQ(sha256_of(kWindowsBuild / "bin" / "quorne.dll"), sum)
+      << "the mingw preset's quorne.dll differs from a clean build of these sources "
+         "(rebuild the mingw preset)";
+
+  // No folder of either build, sources or build, reaches the image.
+  for (const fs::path &dll : {dll_first, dll_second}) {
+    const std::string image = read_file(dll);
+    ASSERT_FALSE(image.empty()) << dll;
+    for (const fs::path &folder : {temp.path, kSource, kWindowsBuild})
+      EXPECT_EQ(image.find(folder.string()), std::string::npos) << folder << " is named in " << dll;
+  }
+}
+
+}  // namespace
