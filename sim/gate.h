@@ -70,10 +70,15 @@ SIM_API void change_color(tag_t tag, int color);  // journaled even when the sam
 SIM_API void change_highlight(tag_t tag, bool on);
 // Moves a note and counts the move (origin_sets).
 SIM_API void change_note_origin(tag_t tag, const Vec3 &origin);
-SIM_API void change_note_prefs(tag_t tag, NotePrefs prefs);
+// Gives a note new preferences and the origin its anchor has under them
+// (anchor_after): one entry puts both back.
+SIM_API void change_note_prefs(tag_t tag, NotePrefs prefs, const Vec3 &origin);
 
 // Host-allocated arrays, counted until UF_free releases them.
 SIM_API void *allocate(size_t count, size_t size, const char *op);
+
+// A lead byte of code page 932: the first of a two-byte character.
+inline bool cp932_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Argument text for the trace.
 SIM_API std::string text_arg(const char *s);            // quoted, or NULL

@@ -55,6 +55,27 @@ SIM_API Mat9 wcs_matrix();
 SIM_API Vec3 abs_to_wcs(const Vec3 &p);
 SIM_API Vec3 wcs_to_abs(const Vec3 &p);
 
+// --- a note's text as the host lays it out ---
+// A note's origin is its anchor: the point of its text's box that its
+// alignment names (1..9: top, middle, bottom by left, centre, right). The
+// text runs along the WCS's X axis, its lines down the WCS's Y axis. A
+// full-width character (a lead and a trail byte of code page 932) is the
+// character size times the aspect ratio wide, a half-width one half that,
+// and each advances by its width times the spacing ratio; a line is the
+// character size high, and lines follow kNoteLineGap sizes apart.
+struct NoteBox {
+  double left = 0, right = 0;  // along the text, from the anchor
+  double top = 0, bottom = 0;  // up, from the anchor (bottom <= top)
+};
+constexpr double kNoteLineGap = 1.6;  // baseline to baseline, over character size
+SIM_API double note_line_width(const std::string &cp932, const Prefs &p);
+SIM_API NoteBox note_box(const std::vector<std::string> &lines, const Prefs &p);
+// Where the anchor of a note at origin goes when its preferences change
+// from was to now: the text stays where it stands (its box's upper-left
+// corner keeps its place), so a new alignment or size moves the anchor.
+SIM_API Vec3 anchor_after(const Vec3 &origin, const std::vector<std::string> &lines,
+                          const Prefs &was, const Prefs &now);
+
 // --- undo, as the user sees it ---
 // The user's Undo button: back to the latest visible mark, and that mark is
 // gone too, so the next Undo goes one mark further. False with no visible

@@ -157,7 +157,7 @@ inline NotePrefs &NotePrefs::operator=(const NotePrefs &o) noexcept {
 
 struct NoteData {
   std::vector<std::string> lines;  // code page 932
-  Vec3 origin{};
+  Vec3 origin{};         // the anchor of the text's box under its alignment
   int orientation = 0;
   NotePrefs prefs;       // starts as the part's preferences at creation
   int origin_sets = 0;   // how many times UF_DRF_set_origin moved it
@@ -263,7 +263,8 @@ struct JournalEntry {
     Color,       // value: the colour before
     Highlight,   // value: 1 when it was highlighted
     NoteOrigin,  // origin and value (origin_sets) before
-    NotePrefs    // prefs: the note's preferences before (null: all zero)
+    NotePrefs    // prefs and origin: the note's preferences (null: all zero)
+                 // and its anchor before
   } what;
   tag_t tag;
   int value = 0;

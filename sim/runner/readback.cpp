@@ -2,7 +2,8 @@
 // that touch one another make one table; the heights of its horizontal
 // rules cut it into rows, the vertical rules across a row into cells, and a
 // note belongs to the cell its anchor lies in. Rows under the same column
-// rules form one batch. A note outside every cell that stands where a hole
+// rules form one batch (a note's place is its text's box, laid out as the
+// host lays it out). A note outside every cell that stands where a hole
 // of the part lies, on a view's sheet or at the hole itself, is that hole's
 // number.
 #include "sim/runner/readback.h"
@@ -134,12 +135,13 @@ ReadTable build_table(const std::vector<const ReadLine *> &rules) {
   return t;
 }
 
-// The cell of a table whose area holds a point of the WCS's XY plane: the
+// The cell of a table whose area holds the note's text, read at its box's
+// centre (what a drafter sees, whichever point of it the anchor is): the
 // row found by its height among the rows (top down), the column among the
 // row's edges.
 bool place_in_table(ReadTable &t, const ReadNote &n) {
   if (t.rows.empty() || !near(n.wcs_z, t.z)) return false;
-  const double y = n.in_wcs.y, x = n.in_wcs.x;
+  const double y = n.centre.y, x = n.centre.x;
   // The first row whose bottom lies below the point.
   auto it = std::partition_point(t.rows.begin(), t.rows.end(),
                                  [&](const ReadRow &r) { return !(y > r.bottom + kTol); });
@@ -320,6 +322,8 @@ void read_back(const World &w, Readback &out) {
       n.size = o.note.prefs.mpr[kMprCharSize];
       n.aspect = o.note.prefs.mpr[kMprAspect];
       n.spacing = o.note.prefs.mpr[kMprSpacing];
+      n.box = note_box(o.note.lines, o.note.prefs);
+      n.centre = {n.in_wcs.x + (n.box.left + n.box.right) / 2, n.in_wcs.y + (n.box.top + n.box.bottom) / 2};
       out.notes.push_back(n);
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/host_api.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -26,6 +27,8 @@ struct ReadNote {
   int alignment = 5;               // 1..9: top, middle, bottom by left, centre, right
   int color = 1;                   // the text colour
   double size = 0, aspect = 0, spacing = 0;
+  NoteBox box;                     // the text's box around the origin, as the host lays it out
+  Point2 centre;                   // the box's centre in the WCS's XY plane: where the text reads
   std::string text() const;        // the lines joined by " / "
 };
 

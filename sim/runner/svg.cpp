@@ -1,7 +1,8 @@
 // The drawing is laid out in the part's units (the SVG's viewBox) with y
 // negated, so that up on the sheet is up in the picture; its pixel size is
 // chosen so that the smallest text is still legible. Texts are anchored as
-// the host anchors a note: alignment 1..9 is top, middle, bottom by left,
+// the host anchors a note, in the box the host lays its text out in
+// (note_box): alignment 1..9 is top, middle, bottom by left,
 // centre, right; the character size is the height of a character's cell
 // (a full-width character's em square) and the aspect ratio its width over
 // its height, so the font is drawn at the character size and squeezed
@@ -26,8 +27,7 @@ constexpr char kSheet[] = "#1E2630";
 constexpr char kCaption[] = "#B0BEC5";
 constexpr char kFonts[] = "IPAGothic, IPAPGothic, 'Noto Sans CJK JP', 'DejaVu Sans', sans-serif";
 constexpr double kDescent = 0.12;     // the em square's part below the baseline
-constexpr double kColumnWidth = 0.5;  // one terminal column's width, in ems
-constexpr double kLineGap = 1.6;      // baseline to baseline, over character size
+constexpr double kLineGap = kNoteLineGap;  // baseline to baseline, over character size
 
 std::string n(double x) { return number_text(x, 4); }
 
@@ -71,18 +71,11 @@ struct NoteShape {
 NoteShape shape(const ReadNote &note, Point2 anchor) {
   NoteShape s;
   s.anchor = anchor;
-  const double size = note.size > 0 ? note.size : 1;
   s.stretch = note.aspect > 0 ? note.aspect : 1;
-  size_t columns = 0;
-  for (const auto &l : note.lines) columns = std::max(columns, display_width(l));
-  const double width = static_cast<double>(columns) * kColumnWidth * size * s.stretch;
-  const double height = size + kLineGap * size * static_cast<double>(note.lines.empty() ? 0 : note.lines.size() - 1);
-  const int a = note.alignment >= 1 && note.alignment <= 9 ? note.alignment : 1;
-  const int across = (a - 1) % 3, down = (a - 1) / 3;  // 0 left/top, 1 centre/middle, 2 right/bottom
-  s.left = across == 0 ? 0 : across == 1 ? -width / 2 : -width;
-  s.right = s.left + width;
-  s.top = down == 0 ? 0 : down == 1 ? height / 2 : height;  // above the anchor
-  s.bottom = s.top - height;
+  s.left = note.box.left;  // the host's own layout of the text
+  s.right = note.box.right;
+  s.top = note.box.top;
+  s.bottom = note.box.bottom;
   return s;
 }
 

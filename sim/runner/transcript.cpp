@@ -193,6 +193,11 @@ json object_json(const Object &o, const Prefs &part_prefs) {
       for (const auto &l : o.note.lines) lines.push_back(utf8(l));
       j["lines"] = lines;
       j["origin"] = o.note.origin;
+      {
+        // Where the text stands around its origin, along the WCS's X and Y.
+        const NoteBox b = note_box(o.note.lines, o.note.prefs);
+        j["text_box"] = json{{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
+      }
       j["orientation"] = o.note.orientation;
       j["origin_sets"] = o.note.origin_sets;
       j["prefs"] = prefs_json(o.note.prefs);

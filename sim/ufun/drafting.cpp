@@ -52,6 +52,16 @@ NotePrefs shared_prefs(const Prefs &p) {
   return NotePrefs(std::move(made));
 }
 
+// Whether the preferences a note's look depends on are ones a host draws:
+// an alignment position of the 3 by 3 grid, a colour of the palette, and
+// a character size, aspect and spacing ratio that are positive numbers.
+bool in_range(const int *mpi, const double *mpr) {
+  const auto positive = [](double x) { return std::isfinite(x) && x > 0; };
+  return mpi[kMpiAlignment] >= 1 && mpi[kMpiAlignment] <= 9 && mpi[kMpiTextColor] >= 1 &&
+         mpi[kMpiTextColor] <= 216 && positive(mpr[kMprCharSize]) && positive(mpr[kMprAspect]) &&
+         positive(mpr[kMprSpacing]);
+}
+
 void copy_symbol(char *out, const std::string &s) {
   size_t n = s.size() < UF_DRF_SYMBOL_BUFSIZE - 1 ? s.size() : UF_DRF_SYMBOL_BUFSIZE - 1;
   std::memcpy(out, s.data(), n);
@@ -150,12 +160,17 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
     long dn = bounded_len(diameter_value, UF_DRF_SYMBOL_BUFSIZE);
     if (rn < 0 || dn < 0)
       return misuse("a symbol text is not terminated within its buffer", kBadArgument);
+    if (!in_range(mpi, mpr)) return kBadArgument;
     Prefs p;
     std::memcpy(p.mpi.data(), mpi, sizeof(int) * UF_DRF_MPI_SIZE);
     std::memcpy(p.mpr.data(), mpr, sizeof(double) * UF_DRF_MPR_SIZE);
     p.radius_symbol.assign(radius_value, static_cast<size_t>(rn));
     p.diameter_symbol.assign(diameter_value, static_cast<size_t>(dn));
-    change_note_prefs(drf_object, shared_prefs(p));
+    // The text stays where it stands; its anchor goes where the new
+    // alignment and size put it.
+    const Vec3 anchor = anchor_after(o->note.origin, o->note.lines, o->note.prefs, p);
+    change_note_prefs(drf_object, shared_prefs(p), anchor);
+    if (tracing()) trace_out("origin " + vec_arg(anchor.data(), 3));
     return 0;
   });
 }

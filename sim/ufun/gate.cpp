@@ -280,10 +280,13 @@ void change_note_origin(tag_t tag, const Vec3 &origin) {
   ++o.note.origin_sets;
 }
 
-void change_note_prefs(tag_t tag, NotePrefs prefs) {
+void change_note_prefs(tag_t tag, NotePrefs prefs, const Vec3 &origin) {
   Object &o = *find(tag);
-  journal(JournalEntry::What::NotePrefs, tag).prefs = o.note.prefs.shared();
+  JournalEntry &e = journal(JournalEntry::What::NotePrefs, tag);
+  e.prefs = o.note.prefs.shared();
+  e.origin = o.note.origin;
   o.note.prefs = prefs;
+  o.note.origin = origin;
 }
 
 std::string format_number(double x) {

@@ -33,6 +33,7 @@ void roll_back_to(size_t pos) {
         break;
       case JournalEntry::What::NotePrefs:
         o.note.prefs = NotePrefs(std::move(e.prefs));
+        o.note.origin = e.origin;  // the anchor the old preferences put there
         break;
     }
     w.journal.pop_back();

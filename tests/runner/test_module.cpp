@@ -16,6 +16,10 @@
 #define MODE_MISUSE 3  // releases memory the host never handed out
 #define MODE_LEAK 4    // keeps the host's selection array
 #define MODE_NO_UNLOAD_EXPORT 5  // lacks ufusr_ask_unload
+#define MODE_OPEN_SESSION 6      // returns without UF_terminate
+#define MODE_NOTE_TWO_ORIGINS 7  // restyles the note, then sets its origin again
+#define MODE_NOTE_ONE_ORIGIN 8   // restyles the note and leaves it there
+#define MODE_NOTE_ORIGIN_FIRST 9 // sets the origin again, then restyles the note
 
 namespace {
 
@@ -35,6 +39,20 @@ int select_init(UF_UI_selection_p_t select, void *) {
              : UF_UI_SEL_FAILURE;
 }
 
+#if TEST_MODULE_MODE >= MODE_NOTE_TWO_ORIGINS
+// Middle-right alignment and a larger size for the note, as a table cell
+// of numbers is styled.
+void restyle(tag_t note) {
+  int mpi[UF_DRF_MPI_SIZE];
+  double mpr[UF_DRF_MPR_SIZE];
+  char rad[UF_DRF_SYMBOL_BUFSIZE], dia[UF_DRF_SYMBOL_BUFSIZE];
+  if (UF_DRF_ask_preferences(mpi, mpr, rad, dia) != 0) return;
+  mpi[30] = 6;
+  mpr[44] = 5.0;
+  UF_DRF_set_object_preferences(note, mpi, mpr, rad, dia);
+}
+#endif
+
 }  // namespace
 
 extern "C" UF_USER_EXPORT void ufusr(char *, int *, int) {
@@ -47,6 +65,15 @@ extern "C" UF_USER_EXPORT void ufusr(char *, int *, int) {
     char text[1][MAX_LINE_BUFSIZE] = {"点"};
     tag_t note = NULL_TAG;
     UF_DRF_create_note(1, text, point, 0, &note);
+#if TEST_MODULE_MODE == MODE_NOTE_TWO_ORIGINS
+    restyle(note);
+    UF_DRF_set_origin(note, point);
+#elif TEST_MODULE_MODE == MODE_NOTE_ONE_ORIGIN
+    restyle(note);
+#elif TEST_MODULE_MODE == MODE_NOTE_ORIGIN_FIRST
+    UF_DRF_set_origin(note, point);
+    restyle(note);
+#endif
   }
 #if TEST_MODULE_MODE == MODE_MISUSE
   static int not_from_the_host = 0;
@@ -58,7 +85,9 @@ extern "C" UF_USER_EXPORT void ufusr(char *, int *, int) {
                                  nullptr, &response, &count, &objects);
   // objects is never released.
 #endif
+#if TEST_MODULE_MODE != MODE_OPEN_SESSION
   UF_terminate();
+#endif
 }
 
 #if TEST_MODULE_MODE != MODE_NO_UNLOAD_EXPORT

@@ -2,6 +2,7 @@
 // with the part's preferences, and preferences set on it stay its own.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "host_fixture.h"
 
@@ -129,12 +130,12 @@ TEST_F(Drafting, NotesWithTheSamePreferencesShareOneSetAndEachKeepsItsValues) {
   char rad[UF_DRF_SYMBOL_BUFSIZE], dia[UF_DRF_SYMBOL_BUFSIZE];
   w().prefs = before;
   ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, rad, dia), 0);
-  mpr[sim::kMprAspect] = -0.0;
+  mpr[3] = -0.0;  // a value the host keeps as it stands
   ASSERT_EQ(UF_DRF_set_object_preferences(a, mpi, mpr, rad, dia), 0);
-  mpr[sim::kMprAspect] = 0.0;
+  mpr[3] = 0.0;
   ASSERT_EQ(UF_DRF_set_object_preferences(b, mpi, mpr, rad, dia), 0);
-  EXPECT_TRUE(std::signbit(obj(a).note.prefs.mpr[sim::kMprAspect]));
-  EXPECT_FALSE(std::signbit(obj(b).note.prefs.mpr[sim::kMprAspect]));
+  EXPECT_TRUE(std::signbit(obj(a).note.prefs.mpr[3]));
+  EXPECT_FALSE(std::signbit(obj(b).note.prefs.mpr[3]));
   std::snprintf(dia, sizeof dia, "%s", "PHI");
   ASSERT_EQ(UF_DRF_set_object_preferences(c, mpi, mpr, rad, dia), 0);
   EXPECT_EQ(obj(c).note.prefs->diameter_symbol, "PHI");
@@ -177,4 +178,137 @@ TEST_F(Drafting, ANotesPreferencesReadAndCompareAsTheValuesTheyHold) {
   other = *own;
   other.mpr[69] += 1;
   EXPECT_NE(sim::NotePrefs(other), own);
+}
+
+namespace {
+
+// The preferences a table's number cells get: another alignment, size,
+// aspect and spacing than the part's (alignment 5, size 3.5, aspect 0.6,
+// spacing 1).
+struct Style {
+  int mpi[UF_DRF_MPI_SIZE];
+  double mpr[UF_DRF_MPR_SIZE];
+  char rad[UF_DRF_SYMBOL_BUFSIZE], dia[UF_DRF_SYMBOL_BUFSIZE];
+};
+
+Style part_style() {
+  Style s;
+  EXPECT_EQ(UF_DRF_ask_preferences(s.mpi, s.mpr, s.rad, s.dia), 0);
+  return s;
+}
+
+int restyle(tag_t note, Style s) {
+  return UF_DRF_set_object_preferences(note, s.mpi, s.mpr, s.rad, s.dia);
+}
+
+}  // namespace
+
+TEST_F(Drafting, NewPreferencesKeepTheTextWhereItStandsAndMoveTheAnchor) {
+  // Made at (10, 20, 0) under the part's alignment 5, "12" covers 2.1 by
+  // 3.5 from its upper-left corner (8.95, 21.75); under size 2, aspect 0.5
+  // and spacing 1.5 it covers 1.5 by 2 from the same corner. Full-width
+  // characters are two columns, a half-width katakana one.
+  struct Case {
+    const char *text;
+    int align;
+    double x, y;  // where the anchor is after the new preferences
+  } cases[] = {
+      {"12", 1, 8.95, 21.75},  {"12", 2, 9.7, 21.75},  {"12", 3, 10.45, 21.75},
+      {"12", 4, 8.95, 20.75},  {"12", 5, 9.7, 20.75},  {"12", 6, 10.45, 20.75},
+      {"12", 7, 8.95, 19.75},  {"12", 8, 9.7, 19.75},  {"12", 9, 10.45, 19.75},
+      {"\x94\xD4\x8D\x86", 9, 10.9, 19.75},  // two full-width: 4.2 then 3 wide
+      {"\xB1", 3, 10.225, 21.75},             // one half-width: 1.05 then 0.75 wide
+  };
+  for (const Case &c : cases) {
+    tag_t n = note(c.text, {10, 20, 0});
+    Style s = part_style();
+    s.mpi[sim::kMpiAlignment] = c.align;
+    s.mpr[sim::kMprCharSize] = 2;
+    s.mpr[sim::kMprAspect] = 0.5;
+    s.mpr[sim::kMprSpacing] = 1.5;
+    ASSERT_EQ(restyle(n, s), 0);
+    EXPECT_NEAR(obj(n).note.origin[0], c.x, 1e-12) << c.text << " alignment " << c.align;
+    EXPECT_NEAR(obj(n).note.origin[1], c.y, 1e-12) << c.text << " alignment " << c.align;
+    EXPECT_EQ(obj(n).note.origin[2], 0);
+    EXPECT_EQ(obj(n).note.origin_sets, 0) << "the host moved it, not the caller";
+
+    // Only the origin set again puts the anchor on the point meant.
+    double at[3] = {10, 20, 0};
+    ASSERT_EQ(UF_DRF_set_origin(n, at), 0);
+    EXPECT_EQ(obj(n).note.origin, (sim::Vec3{10, 20, 0}));
+  }
+}
+
+TEST_F(Drafting, PreferencesThatLeaveTheBoxAsItIsLeaveTheAnchor) {
+  tag_t n = note("12", {1.25, -3, 7});
+  Style s = part_style();
+  s.mpi[sim::kMpiTextColor] = 4;  // colour only
+  ASSERT_EQ(restyle(n, s), 0);
+  EXPECT_EQ(obj(n).note.origin, (sim::Vec3{1.25, -3, 7}));
+}
+
+TEST_F(Drafting, TheAnchorMovesInTheWcsPlane) {
+  // The WCS turned a quarter about Z and lifted: its X axis is absolute Y.
+  sim::set_wcs({0, 0, 5}, sim::rotation({0, 0, 1}, std::acos(0.0)));
+  tag_t n = note("12", {3, 4, 5});
+  Style s = part_style();
+  s.mpi[sim::kMpiAlignment] = 6;  // right: the anchor goes 1.05 along the text
+  ASSERT_EQ(restyle(n, s), 0);
+  EXPECT_NEAR(obj(n).note.origin[0], 3, 1e-12);
+  EXPECT_NEAR(obj(n).note.origin[1], 4 + 1.05, 1e-12);
+  EXPECT_NEAR(obj(n).note.origin[2], 5, 1e-12);
+}
+
+TEST_F(Drafting, UndoPutsBackTheAnchorThePreferencesMoved) {
+  tag_t n = note("12", {10, 20, 0});
+  UF_UNDO_mark_id_t mark = 0;
+  ASSERT_EQ(UF_UNDO_set_mark(UF_UNDO_visible, "m", &mark), 0);
+  const sim::Object before = obj(n);
+  Style s = part_style();
+  s.mpi[sim::kMpiAlignment] = 1;
+  s.mpr[sim::kMprCharSize] = 5;
+  ASSERT_EQ(restyle(n, s), 0);
+  ASSERT_NE(obj(n).note.origin, before.note.origin);
+  ASSERT_EQ(UF_UNDO_undo_to_last_mark(UF_UNDO_visible, &mark), 0);
+  EXPECT_EQ(obj(n), before) << "preferences and anchor both back";
+}
+
+TEST_F(Drafting, PreferencesOutOfTheirRangesAreRefusedAndChangeNothing) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char *what;
+    int index;      // into mpi when is_int, else into mpr
+    bool is_int;
+    double value;
+    int status;
+  } cases[] = {
+      {"alignment 0", sim::kMpiAlignment, true, 0, sim::kBadArgument},
+      {"alignment 1", sim::kMpiAlignment, true, 1, 0},
+      {"alignment 9", sim::kMpiAlignment, true, 9, 0},
+      {"alignment 10", sim::kMpiAlignment, true, 10, sim::kBadArgument},
+      {"colour 0", sim::kMpiTextColor, true, 0, sim::kBadArgument},
+      {"colour 1", sim::kMpiTextColor, true, 1, 0},
+      {"colour 216", sim::kMpiTextColor, true, 216, 0},
+      {"colour 217", sim::kMpiTextColor, true, 217, sim::kBadArgument},
+      {"size 0", sim::kMprCharSize, false, 0, sim::kBadArgument},
+      {"size -1", sim::kMprCharSize, false, -1, sim::kBadArgument},
+      {"size tiny", sim::kMprCharSize, false, 1e-300, 0},
+      {"size inf", sim::kMprCharSize, false, inf, sim::kBadArgument},
+      {"size nan", sim::kMprCharSize, false, nan, sim::kBadArgument},
+      {"aspect -0", sim::kMprAspect, false, -0.0, sim::kBadArgument},
+      {"aspect inf", sim::kMprAspect, false, inf, sim::kBadArgument},
+      {"aspect huge", sim::kMprAspect, false, 1e300, 0},
+      {"spacing -0.5", sim::kMprSpacing, false, -0.5, sim::kBadArgument},
+      {"spacing nan", sim::kMprSpacing, false, nan, sim::kBadArgument},
+  };
+  for (const Case &c : cases) {
+    tag_t n = note("12", {1, 2, 3});
+    const sim::Object before = obj(n);
+    Style s = part_style();
+    if (c.is_int) s.mpi[c.index] = static_cast<int>(c.value);
+    else s.mpr[c.index] = c.value;
+    EXPECT_EQ(restyle(n, s), c.status) << c.what;
+    if (c.status != 0) EXPECT_EQ(obj(n), before) << c.what;
+  }
+  EXPECT_EQ(w().misuses, 0) << "a value out of range is an error, not a misuse";
 }

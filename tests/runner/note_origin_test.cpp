@@ -1,0 +1,78 @@
+// Where a restyled note ends up, as the runner shows it: a host keeps a
+// note's text where it stands when its alignment and size change, so only
+// an origin set after the new preferences puts the anchor on the point
+// picked. The modules differ only in the order of their calls.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "run_scenario.h"
+
+namespace {
+
+// The point the scenario picks, where the note is meant to end (its middle right).
+constexpr double kX = 4, kY = 5.25, kZ = -6;
+
+// Where the anchor goes when the note "点" (one full-width character)
+// made with the part's preferences (alignment 5, size 3.5, aspect 0.6) at
+// the point is given alignment 6 and size 5: its upper-left corner stays
+// at (4 - 2.1 / 2, 5.25 + 3.5 / 2), and the new box is 3 wide, 5 high.
+constexpr double kMovedX = 4 - 1.05 + 3, kMovedY = 5.25 + 1.75 - 2.5;
+
+struct Case {
+  const char *name;
+  const char *module;
+  double x, y;  // where the note's origin ends
+};
+
+class NoteOrigin : public testing::TestWithParam<Case> {};
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_P(NoteOrigin, TranscriptJsonAndDrawingShowTheNoteWhereTheHostKeepsIt) {
+  const Case &c = GetParam();
+  const std::string dir = quorne_test::temp_dir();
+  quorne_test::RunOptions o;
+  o.module = c.module;
+  o.args = {"--svg", dir + "/drawing.svg"};
+  const quorne_test::RunResult r = quorne_test::run_scenario_text(
+      R"({ "script": [ { "dialog": "point", "point": [4, 5.25, -6] } ] })", o);
+  const std::string svg = slurp(dir + "/drawing.svg");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+
+  const auto notes = quorne_test::made_objects(r.part, "note");
+  ASSERT_EQ(notes.size(), 1u);
+  ASSERT_EQ(notes[0]["origin"].size(), 3u);
+  EXPECT_NEAR(notes[0]["origin"][0].get<double>(), c.x, 1e-12);
+  EXPECT_NEAR(notes[0]["origin"][1].get<double>(), c.y, 1e-12);
+  EXPECT_EQ(notes[0]["origin"][2].get<double>(), kZ);
+  EXPECT_EQ(notes[0]["prefs"]["alignment"], 6);
+  // Its text lies left of the origin, around its height: 3 wide, 5 high.
+  EXPECT_EQ(notes[0]["text_box"], nlohmann::json({{"left", -3.0}, {"right", 0.0}, {"top", 2.5}, {"bottom", -2.5}}));
+
+  char at[96];
+  std::snprintf(at, sizeof at, "\"点\" at (%g, %g, %g)", c.x, c.y, kZ);
+  EXPECT_NE(r.out.find(at), std::string::npos) << at << "\n" << r.out;
+  // The drawing anchors the text's end at the origin.
+  char drawn[96];
+  std::snprintf(drawn, sizeof drawn, "<text transform=\"translate(%g ", c.x);
+  const size_t text = svg.find(drawn);
+  ASSERT_NE(text, std::string::npos) << drawn << "\n" << svg;
+  EXPECT_NE(svg.find("text-anchor=\"end\"", text), std::string::npos) << svg;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, NoteOrigin,
+    testing::Values(Case{"OriginSetAfterThePreferences", TEST_MODULE_note_two_origins, kX, kY},
+                    Case{"OriginNotSetAgain", TEST_MODULE_note_one_origin, kMovedX, kMovedY},
+                    Case{"OriginSetBeforeThePreferences", TEST_MODULE_note_origin_first, kMovedX, kMovedY}),
+    [](const testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+}  // namespace
