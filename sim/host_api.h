@@ -83,6 +83,13 @@ SIM_API Vec3 anchor_after(const Vec3 &origin, const std::vector<std::string> &li
 SIM_API bool user_undo();
 SIM_API std::vector<Mark> visible_marks();
 
+// --- the user function's end ---
+// The host's look at its API once ufusr has returned: a session the user
+// function opened and did not end is a Misuse event against "ufusr" (one
+// whose UF_terminate the fault plan refused is the host's doing, not
+// the function's).
+SIM_API void user_function_returned();
+
 // --- memory ---
 SIM_API std::vector<Allocation> leaks();  // arrays handed out, not released
 

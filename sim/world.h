@@ -483,6 +483,9 @@ struct World {
 
   // Session.
   int init_count = 0;                // UF_initialize calls not yet terminated
+  int refused_terminates = 0;        // UF_terminate calls the fault plan failed
+                                     // in a session: it stays open through
+                                     // no fault of the caller
   bool in_callback = false;          // inside a selection dialog's callback
   std::optional<Selection> selection;  // the open selection dialog
   unsigned selection_serial = 0;

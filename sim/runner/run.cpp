@@ -69,6 +69,7 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     char param[1] = {'\0'};
     int retcod = 0;
     entry(param, &retcod, 0);
+    user_function_returned();
     info.unload_answer = ask_unload();
     if (info.unload_answer == UF_UNLOAD_IMMEDIATELY) {
       info.unloaded = unload_module(m, info.unload_error);

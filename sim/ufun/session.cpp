@@ -1,6 +1,7 @@
 // Start and end of an API session, the displayed part, the system log and
 // the host's fail messages.
 #include <cstring>
+#include <string>
 
 #include "host/uf.h"
 #include "sim/gate.h"
@@ -45,6 +46,16 @@ const char *builtin_fail_message(int status) {
   }
 }
 
+void user_function_returned() {
+  World &w = world();
+  const int left = w.init_count - w.refused_terminates;
+  if (left <= 0) return;
+  ++w.misuses;
+  event(Event::What::Misuse, "ufusr",
+        "returned with " + std::to_string(left) + " API session" + (left == 1 ? "" : "s") +
+            " still open: UF_initialize without its UF_terminate");
+}
+
 }  // namespace sim
 
 using namespace sim;
@@ -57,10 +68,14 @@ extern "C" SIM_HOST int UF_initialize(void) {
 }
 
 extern "C" SIM_HOST int UF_terminate(void) {
-  return guarded("UF_terminate", no_args, [] {
+  World &w = world();
+  const bool open = w.init_count > 0;
+  const int status = guarded("UF_terminate", no_args, [] {
     --world().init_count;
     return 0;
   });
+  if (status != 0 && open) ++w.refused_terminates;
+  return status;
 }
 
 extern "C" SIM_HOST tag_t UF_PART_ask_display_part(void) {

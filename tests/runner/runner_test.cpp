@@ -149,6 +149,24 @@ TEST(Runner, MisuseAndLeaksExitWithFour) {
   EXPECT_EQ(leak.part["misuses"], 0);
 }
 
+TEST(Runner, ASessionLeftOpenWhenUfusrReturnsExitsWithFour) {
+  const RunResult open = run_module(TEST_MODULE_open_session);
+  EXPECT_EQ(open.exit_code, 4) << open.out;
+  find_or_fail(open.out, "MISUSE in ufusr: returned with 1 API session still open: UF_initialize without its UF_terminate\n");
+  find_or_fail(open.out, "== misuse: 1\n");
+  EXPECT_EQ(open.part["misuses"], 1);
+
+  // A module that ends its session, whose UF_terminate the host refuses,
+  // left nothing open itself.
+  const std::string refused = R"({
+    "script": [ { "dialog": "point", "point": [4, 5.25, -6] } ],
+    "faults": [ { "op": "UF_terminate" } ]
+  })";
+  const RunResult closed = run_module(TEST_MODULE_unload, refused);
+  EXPECT_EQ(closed.exit_code, 0) << closed.out;
+  EXPECT_EQ(closed.out.find("MISUSE"), std::string::npos) << closed.out;
+}
+
 TEST(Runner, AnswerForAnotherDialogIsFlaggedAndExitsWithFour) {
   const std::string scenario = R"({
     "part": { "arcs": [ { "name": "C1", "radius": 2 } ] },
