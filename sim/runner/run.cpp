@@ -2,6 +2,7 @@
 // unload.
 #include "sim/runner/run.h"
 
+#include <cstring>
 #include <exception>
 
 #include "host/ufusr.h"
@@ -14,6 +15,97 @@ namespace sim {
 std::string base_name(const std::string &path) {
   const auto cut = path.find_last_of("/\\");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+namespace {
+
+// FNV-1a over the bytes of each field in turn: fields, not the object's
+// bytes, so that padding plays no part.
+struct Digest {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void *p, size_t n) {
+    const auto *b = static_cast<const unsigned char *>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void add(int v) { bytes(&v, sizeof v); }
+  void add(unsigned v) { bytes(&v, sizeof v); }
+  void add(bool v) { add(v ? 1 : 0); }
+  void add(double v) {
+    if (v == 0) v = 0;  // a zero is a zero whatever its sign, as == has it
+    bytes(&v, sizeof v);
+  }
+  template <size_t N>
+  void add(const std::array<double, N> &a) {
+    for (double v : a) add(v);
+  }
+  template <size_t N>
+  void add(const std::array<int, N> &a) {
+    for (int v : a) add(v);
+  }
+  void add(const double *a, size_t n) {
+    for (size_t k = 0; k < n; ++k) add(a[k]);
+  }
+  void add(const std::string &s) {
+    add(static_cast<unsigned>(s.size()));
+    bytes(s.data(), s.size());
+  }
+};
+
+}  // namespace
+
+std::uint64_t object_digest(const Object &o) {
+  // Every field Object::operator== compares, less those LoadedObject keeps.
+  Digest d;
+  d.add(static_cast<int>(o.kind));
+  d.add(o.type);
+  d.add(o.subtype);
+  d.add(o.made);
+  d.add(static_cast<unsigned>(o.matrix_tag));
+  d.add(static_cast<unsigned>(o.arc.matrix_tag));
+  d.add(o.arc.start_angle);
+  d.add(o.arc.end_angle);
+  d.add(o.arc.arc_center, 3);
+  d.add(o.arc.radius);
+  d.add(o.matrix);
+  d.add(o.origin);
+  d.add(o.face.type);
+  d.add(o.face.point);
+  d.add(o.face.dir);
+  d.add(o.face.box);
+  d.add(o.face.radius);
+  d.add(o.face.rad_data);
+  d.add(o.face.norm_dir);
+  d.add(o.view.scale);
+  d.add(o.view.matrix);
+  d.add(o.view.model_ref);
+  d.add(o.view.drawing_ref);
+  d.add(o.view.scale_status);
+  d.add(o.view.orientation_status);
+  d.add(o.line.start_point, 3);
+  d.add(o.line.end_point, 3);
+  d.add(static_cast<unsigned>(o.note.lines.size()));
+  for (const std::string &l : o.note.lines) d.add(l);
+  d.add(o.note.origin);
+  d.add(o.note.orientation);
+  d.add(o.note.origin_sets);
+  const Prefs &p = o.note.prefs;
+  d.add(p.mpi);
+  d.add(p.mpr);
+  d.add(p.radius_symbol);
+  d.add(p.diameter_symbol);
+  return d.h;
+}
+
+LoadedObject loaded_object(const Object &o) {
+  LoadedObject l;
+  l.tag = o.tag;
+  l.kind = o.kind;
+  l.color = o.color;
+  l.alive = o.alive;
+  l.highlighted = o.highlighted;
+  l.name = o.name;
+  l.digest = object_digest(o);
+  return l;
 }
 
 RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path,
@@ -35,7 +127,8 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     } catch (const std::exception &e) {
       throw scenario::ScenarioError("part", e.what());
     }
-    info.loaded = world().objects;
+    info.loaded.reserve(world().objects.size());
+    for (const Object &o : world().objects) info.loaded.push_back(loaded_object(o));
     info.loaded_prefs = world().prefs;
   } catch (const scenario::ScenarioError &e) {
     info.exit_code = kExitScenario;

@@ -4,6 +4,7 @@
 #ifndef QUORNE_SIM_RUNNER_RUN_H
 #define QUORNE_SIM_RUNNER_RUN_H
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,24 @@ enum ExitCode : int {
                         // arrays were left unreleased
 };
 
+// An object of the part as loaded, kept as small as the comparison after
+// the run needs: the fields the transcript names a change of, and a digest
+// of all the others (a part of a million arcs is not copied whole).
+struct LoadedObject {
+  tag_t tag = 0;
+  Kind kind = Kind::Other;
+  int color = 1;
+  bool alive = true;
+  bool highlighted = false;
+  std::string name;          // code page 932
+  std::uint64_t digest = 0;  // object_digest() of the object as loaded
+};
+
+// A digest of every field of an object but its tag, colour, highlight,
+// liveness and name, so that any other change shows as a different value.
+std::uint64_t object_digest(const Object &o);
+LoadedObject loaded_object(const Object &o);
+
 struct RunInfo {
   std::string scenario_name;  // the file's base name, as transcripts show it
   std::string description;    // UTF-8, from the scenario
@@ -30,7 +49,7 @@ struct RunInfo {
   bool unloaded = false;      // the module was unloaded after the run
   bool resident_after = false;  // still mapped after the unload (a fault)
   std::string unload_error;
-  std::vector<Object> loaded;  // the part's objects as loaded, by tag
+  std::vector<LoadedObject> loaded;  // the part's objects as loaded, by tag
   Prefs loaded_prefs;          // the part's preferences as loaded
   int exit_code = kExitOk;
   std::string error;           // for kExitScenario and kExitModule

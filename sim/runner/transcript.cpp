@@ -93,7 +93,7 @@ std::string object_line(const Object &o, const Prefs &part_prefs) {
 }
 
 // What differs between a loaded object as it was and as it is.
-std::vector<std::string> object_changes(const Object &before, const Object &after) {
+std::vector<std::string> object_changes(const LoadedObject &before, const Object &after) {
   std::vector<std::string> out;
   if (before.alive != after.alive) out.push_back(after.alive ? "revived" : "deleted");
   if (before.highlighted != after.highlighted)
@@ -101,12 +101,7 @@ std::vector<std::string> object_changes(const Object &before, const Object &afte
   if (before.color != after.color)
     out.push_back("colour " + std::to_string(before.color) + " -> " + std::to_string(after.color));
   if (before.name != after.name) out.push_back("renamed " + quoted(after.name));
-  Object a = before, b = after;  // anything else
-  a.alive = b.alive;
-  a.highlighted = b.highlighted;
-  a.color = b.color;
-  a.name = b.name;
-  if (a != b) out.push_back("geometry or data changed");
+  if (before.digest != object_digest(after)) out.push_back("geometry or data changed");  // anything else
   return out;
 }
 
@@ -346,7 +341,7 @@ std::string transcript(const RunInfo &info, const World &w) {
   out << tables_text(rb);
 
   std::vector<std::string> changed;
-  for (const Object &before : info.loaded) {
+  for (const LoadedObject &before : info.loaded) {
     const Object *after = find(before.tag);
     if (!after) continue;
     const auto changes = object_changes(before, *after);
