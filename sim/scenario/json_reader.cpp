@@ -35,14 +35,48 @@ struct Frame {
   std::set<std::string> keys;
 };
 
-std::string frames_path(const std::vector<Frame> &frames) {
+// The path of the value the parser stands at: each open array's index and
+// each open object's latest field.
+std::string frames_path(const std::vector<Frame> &frames, size_t count = static_cast<size_t>(-1)) {
   std::string p;
-  for (size_t i = 0; i + 1 < frames.size(); ++i) {
+  for (size_t i = 0; i < frames.size() && i < count; ++i) {
     const Frame &f = frames[i];
     if (f.array) p += "[" + std::to_string(f.index) + "]";
     else p += (p.empty() ? "" : ".") + f.key;
   }
   return p;
+}
+
+// Start and end of a text too long for an error line, cut between whole
+// UTF-8 characters, with the length it had.
+std::string cut_between(std::string_view text, size_t head, size_t tail) {
+  auto boundary = [&](size_t i) {
+    while (i > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    return i;
+  };
+  const size_t h = boundary(head), t = boundary(text.size() - tail);
+  return std::string(text.substr(0, h)) + "..." + std::string(text.substr(t));
+}
+
+// A path too long for an error line, cut between its steps (".name",
+// "[index]") where it can be.
+std::string cut_path(std::string_view path, size_t head, size_t tail) {
+  size_t h = path.find_last_of(".[", head), t = path.find_first_of(".[", path.size() - tail);
+  if (h == std::string_view::npos || h == 0 || t == std::string_view::npos || t <= h)
+    return cut_between(path, head, tail);
+  return std::string(path.substr(0, h)) + "..." + std::string(path.substr(t));
+}
+
+// The token a parser's message quotes back ("last read: '...'", "parsing
+// '...'") shortened to max bytes: it may be a number of a million digits.
+std::string shorten_quoted(const std::string &message, size_t max) {
+  size_t open = message.find("last read: '");
+  if (open != std::string::npos) open += 11;
+  else if ((open = message.find("parsing '")) != std::string::npos) open += 8;
+  const size_t close = message.rfind('\'');
+  if (open == std::string::npos || close == std::string::npos || close <= open) return message;
+  return message.substr(0, open + 1) + shortened(std::string_view(message).substr(open + 1, close - open - 1), max) +
+         message.substr(close);
 }
 
 std::string join(const std::string &path, std::string_view field) {
@@ -51,10 +85,21 @@ std::string join(const std::string &path, std::string_view field) {
 
 }  // namespace
 
+std::string shortened(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  const size_t keep = max > 24 ? max - 24 : max;  // room for the length
+  return cut_between(text, keep * 3 / 4, keep / 4) + " (" + std::to_string(text.size()) + " bytes)";
+}
+
+// However long a path or a message the input makes (a field name of a
+// megabyte, nesting a hundred deep), the error stays one readable line.
 ScenarioError::ScenarioError(std::string path, std::string message)
-    : std::runtime_error(path.empty() ? message : path + ": " + message),
-      path_(std::move(path)),
-      message_(std::move(message)) {}
+    : std::runtime_error(""), path_(std::move(path)), message_(std::move(message)) {
+  if (path_.size() > kMaxPathInError) path_ = cut_path(path_, kMaxPathInError / 2, kMaxPathInError / 2 - 3);
+  if (message_.size() > kMaxMessageInError)
+    message_ = cut_between(message_, kMaxMessageInError - 40, 37);
+  what_ = path_.empty() ? message_ : path_ + ": " + message_;
+}
 
 namespace {
 
@@ -62,30 +107,46 @@ namespace {
 // of where it stands so as to name a field given twice. (Its callback
 // parser could do the same, but it looks back over the enclosing array at
 // the end of every object: quadratic in an enormous array of objects.)
+// A comment's value is checked against the limits and then left out (the
+// document holds null for it): nothing reads it, and it may be large.
 class KeyCheckingDom {
  public:
   explicit KeyCheckingDom(json &root) : dom_(root, true) {}
 
-  bool null() { return value() && dom_.null(); }
-  bool boolean(bool b) { return value() && dom_.boolean(b); }
-  bool number_integer(json::number_integer_t n) { return value() && dom_.number_integer(n); }
-  bool number_unsigned(json::number_unsigned_t n) { return value() && dom_.number_unsigned(n); }
-  bool number_float(json::number_float_t d, const json::string_t &t) {
-    return value() && dom_.number_float(d, t);
+  bool null() { return value() && scalar([&] { return dom_.null(); }); }
+  bool boolean(bool b) { return value() && scalar([&] { return dom_.boolean(b); }); }
+  bool number_integer(json::number_integer_t n) {
+    return value() && scalar([&] { return dom_.number_integer(n); });
   }
-  bool string(json::string_t &t) { return value() && dom_.string(t); }
-  bool binary(json::binary_t &b) { return value() && dom_.binary(b); }
-  bool start_object(std::size_t n) { return enter(false) && dom_.start_object(n); }
-  bool start_array(std::size_t n) { return enter(true) && dom_.start_array(n); }
-  bool end_object() { return leave() && dom_.end_object(); }
-  bool end_array() { return leave() && dom_.end_array(); }
+  bool number_unsigned(json::number_unsigned_t n) {
+    return value() && scalar([&] { return dom_.number_unsigned(n); });
+  }
+  bool number_float(json::number_float_t d, const json::string_t &t) {
+    value();
+    if (t.size() > kMaxNumberLength)
+      throw ScenarioError(frames_path(frames_), "a number of " + std::to_string(t.size()) + " characters (" +
+                                                     shortened(t, 40) + "); at most " +
+                                                     std::to_string(kMaxNumberLength) + " are read");
+    return scalar([&] { return dom_.number_float(d, t); });
+  }
+  bool string(json::string_t &t) {
+    value();
+    if (t.size() > kMaxTextBytes) throw ScenarioError(frames_path(frames_), too_long(t));
+    return scalar([&] { return dom_.string(t); });
+  }
+  bool binary(json::binary_t &b) { return value() && scalar([&] { return dom_.binary(b); }); }
+  bool start_object(std::size_t n) { return enter(false) && open([&] { return dom_.start_object(n); }); }
+  bool start_array(std::size_t n) { return enter(true) && open([&] { return dom_.start_array(n); }); }
+  bool end_object() { return leave() && close([&] { return dom_.end_object(); }); }
+  bool end_array() { return leave() && close([&] { return dom_.end_array(); }); }
   bool key(json::string_t &k) {
     Frame &f = frames_.back();
+    if (k.size() > kMaxTextBytes)  // named by the object it stands in
+      throw ScenarioError(frames_path(frames_, frames_.size() - 1), "a field name: " + too_long(k));
     f.key = k;
-    if (!f.keys.insert(k).second) {
-      std::string p = frames_path(frames_);
-      throw ScenarioError(p.empty() ? k : p + "." + k, "field given twice");
-    }
+    if (!f.keys.insert(k).second) throw ScenarioError(frames_path(frames_), "field given twice");
+    if (skip_from_) return true;
+    comment_next_ = k == "comment";
     return dom_.key(k);
   }
   template <class Exception>
@@ -100,16 +161,53 @@ class KeyCheckingDom {
   }
   bool enter(bool array) {
     value();
+    // Limited everywhere, comments too: the parser and the document keep
+    // something for every level, and no scenario needs more than a few.
+    if (frames_.size() >= kMaxDepth)
+      throw ScenarioError(frames_path(frames_), "arrays and objects nested more than " +
+                                                    std::to_string(kMaxDepth) + " deep");
     frames_.push_back(Frame{array, -1, {}, {}});
     return true;
+  }
+  static std::string too_long(const std::string &t) {
+    return "a text of " + std::to_string(t.size()) + " bytes; at most " + std::to_string(kMaxTextBytes) +
+           " are read";
   }
   bool leave() {
     if (!frames_.empty()) frames_.pop_back();
     return true;
   }
+  // The document is given a value, none inside a comment, null for it.
+  template <class F>
+  bool scalar(F make) {
+    if (skip_from_) return true;
+    if (comment_next_) {
+      comment_next_ = false;
+      return dom_.null();
+    }
+    return make();
+  }
+  template <class F>
+  bool open(F make) {
+    if (skip_from_) return true;
+    if (comment_next_) {
+      comment_next_ = false;
+      skip_from_ = frames_.size();  // until this array or object closes
+      return dom_.null();
+    }
+    return make();
+  }
+  template <class F>
+  bool close(F make) {
+    if (!skip_from_) return make();
+    if (frames_.size() < skip_from_) skip_from_ = 0;  // the comment's own end
+    return true;
+  }
 
   nlohmann::detail::json_sax_dom_parser<json> dom_;
   std::vector<Frame> frames_;
+  bool comment_next_ = false;  // the value about to start is a comment's
+  size_t skip_from_ = 0;       // nonzero: inside a comment opened at this depth
 };
 
 }  // namespace
@@ -128,9 +226,9 @@ json parse_json(std::string_view text) {
     std::string what = e.what();
     const auto cut = what.find("] ");
     if (cut != std::string::npos) what = what.substr(cut + 2);
-    throw ScenarioError("", "not valid JSON: " + what);
+    throw ScenarioError("", "not valid JSON: " + shorten_quoted(what, 40));
   } catch (const json::exception &e) {
-    throw ScenarioError("", std::string("not valid JSON: ") + e.what());
+    throw ScenarioError("", "not valid JSON: " + shorten_quoted(e.what(), 40));
   }
 }
 
@@ -237,7 +335,7 @@ std::string Value::one_of(std::initializer_list<std::string_view> words) const {
     if (t == w) return t;
     list += (list.empty() ? "" : ", ") + std::string(w);
   }
-  fail("unknown kind \"" + t + "\" (one of: " + list + ")");
+  fail("unknown kind \"" + shortened(t, 60) + "\" (one of: " + list + ")");
 }
 
 Vec3 Value::vec3() const {

@@ -16,9 +16,20 @@ namespace sim::scenario {
 
 using json = nlohmann::json;
 
-// Parses text as JSON; a syntax error or a field given twice in one object
-// is a ScenarioError.
+// What the reader reads, anywhere in the file, comments included: deeper
+// nesting, a longer number or a longer text (or field name) is refused,
+// so that reading any file takes memory in proportion to its size.
+constexpr size_t kMaxDepth = 64;            // arrays and objects, one in another
+constexpr size_t kMaxNumberLength = 100;    // characters of one number
+constexpr size_t kMaxTextBytes = 1 << 20;   // bytes of one text, as written
+
+// Parses text as JSON; a syntax error, a field given twice in one object or
+// a value past the limits above is a ScenarioError.
 json parse_json(std::string_view text);
+
+// A text for an error line: as it is when at most max bytes, else its start
+// and end around "..." and its length.
+std::string shortened(std::string_view text, size_t max);
 
 class Value {
  public:

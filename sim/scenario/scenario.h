@@ -20,14 +20,19 @@ namespace sim::scenario {
 
 // What is wrong and where: path is a JSON path such as part.arcs[2].radius,
 // empty for a file that is not JSON at all.
+// Both are shortened to keep the error one line of at most 400 bytes.
 class ScenarioError : public std::runtime_error {
  public:
   ScenarioError(std::string path, std::string message);
   const std::string &path() const { return path_; }
   const std::string &message() const { return message_; }
+  const char *what() const noexcept override { return what_.c_str(); }
+
+  static constexpr size_t kMaxPathInError = 160;
+  static constexpr size_t kMaxMessageInError = 230;
 
  private:
-  std::string path_, message_;
+  std::string path_, message_, what_;
 };
 
 struct Wcs {

@@ -1,7 +1,10 @@
 // Reading a scenario: every section, every field checked, nothing guessed.
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "host/uf_defs.h"
@@ -55,6 +58,12 @@ Mat9 read_axes(const Value &obj, const Mat9 &dflt) {
 }
 
 const Mat9 kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// The settings menu's whole-number items (first number, decimal places,
+// the two colours); the others take any number. The menu answers are for
+// that menu, the one the command opens, so a fraction for one of these is
+// caught here with its place in the file, not only when the dialog runs.
+const std::set<int> kWholeNumberItems{0, 2, 3, 7};
 
 class Names {  // every object name in the part, for duplicates and picks
  public:
@@ -310,7 +319,7 @@ std::string pick_of(const Value &v, const Names &names, bool allow_null) {
   const bool deselect = !t.empty() && t[0] == '-';
   const std::string name = deselect ? t.substr(1) : t;
   const auto bytes = utf8_to_cp932(name);
-  if (!bytes || !names.known(*bytes)) v.fail("the part has no object named \"" + name + "\"");
+  if (!bytes || !names.known(*bytes)) v.fail("the part has no object named \"" + shortened(name, 60) + "\"");
   return deselect ? "-" + *bytes : *bytes;
 }
 
@@ -330,7 +339,13 @@ Answer read_answer(const Value &a, const Names &names, int index) {
       if (!e.raw().is_object()) e.fail("must be an object of item number: value");
       for (const auto &item : e.raw().items()) {
         const Value v(item.value(), e.path() + "." + item.key());
-        ans.edits[index_key(v, item.key(), UF_UI_MENU_MAX_ITEMS)] = v.number();
+        const int k = index_key(v, item.key(), UF_UI_MENU_MAX_ITEMS);
+        const double value = v.number();
+        if (kWholeNumberItems.count(k) &&
+            (value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0))
+          v.fail("item " + std::to_string(k) + " of the settings takes a whole number, not " +
+                 format_number(value));
+        ans.edits[k] = value;
       }
     }
   } else {
@@ -358,14 +373,22 @@ Fault read_fault(const Value &f) {
   Fault fault;
   const Value op = f.at("op");
   fault.op = op.text();
-  if (fault.op != "*") {
-    if (!is_injectable(fault.op)) {
-      std::string list;
-      for (const auto &name : fault_operations()) list += (list.empty() ? "" : ", ") + name;
-      op.fail((is_host_op(fault.op) ? "host operation \"" + fault.op + "\" cannot be made to fail"
-                                    : "unknown host operation \"" + fault.op + "\"") +
-              " (one of: " + list + "; or * for all of them)");
+  if (fault.op != "*" && !is_injectable(fault.op)) {
+    // The operations nearest by name, not all of them: the error stays a line.
+    size_t best = 0;
+    std::vector<std::string> near;
+    for (const auto &name : fault_operations()) {
+      size_t common = 0;
+      while (common < name.size() && common < fault.op.size() && name[common] == fault.op[common]) ++common;
+      if (common > best) near.clear(), best = common;
+      if (common == best && near.size() < 4) near.push_back(name);
     }
+    std::string list;
+    for (const auto &name : near) list += (list.empty() ? "" : ", ") + name;
+    op.fail((is_host_op(fault.op) ? "host operation \"" + fault.op + "\" cannot be made to fail"
+                                  : "unknown host operation \"" + shortened(fault.op, 60) + "\"") +
+            (best >= 3 ? " (nearest: " + list + "; " : " (") +
+            "FORMAT.md lists the operations a fault can name; * names them all)");
   }
   if (f.has("nth")) {
     fault.nth = f.at("nth").integer();
@@ -415,11 +438,21 @@ Scenario parse(std::string_view json_text) {
 }
 
 Scenario read_file(const std::string &path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status))
+    throw ScenarioError("", "there is no such file");
+  if (std::filesystem::is_directory(status))
+    throw ScenarioError("", "it is a folder, not a scenario file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScenarioError("", "cannot open scenario file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str());
+  if (!in) throw ScenarioError("", "the file cannot be opened");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw ScenarioError("", "the file cannot be read");
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+    throw ScenarioError("", text.empty() ? "the file is empty: a scenario is a JSON object, {} at the least"
+                                         : "the file holds only white space: a scenario is a JSON object, {} at "
+                                           "the least");
+  return parse(text);
 }
 
 }  // namespace sim::scenario

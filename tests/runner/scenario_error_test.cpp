@@ -25,7 +25,8 @@ std::string with_fault(const std::string &fault) { return R"({"faults": [)" + fa
 const BadScenario kCases[] = {
     {"NotJson", R"({"part": })", "", "not valid JSON"},
     {"Truncated", R"({"part": {"arcs": [)", "", "not valid JSON"},
-    {"Empty", "", "", "not valid JSON"},
+    {"Empty", "", "", "the file is empty"},
+    {"OnlyWhiteSpace", " \n\t\r\n", "", "the file holds only white space"},
     {"RootNotObject", "[1, 2]", "", "must be an object"},
     {"UnknownTopField", R"({"parts": {}})", "parts", "unknown field"},
     {"UnknownArcField", arcs(R"({"name": "H1", "radius": 1, "radious": 2})"), "part.arcs[0].radious",
@@ -155,7 +156,18 @@ TEST(MalformedScenario, MissingFileExitsWithTwo) {
   o.module = TEST_MODULE_unload;
   const auto r = quorne_test::run_scenario_file("/nonexistent/scenario.json", o);
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("cannot open scenario file /nonexistent/scenario.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("scenario error in /nonexistent/scenario.json: there is no such file\n"), std::string::npos)
+      << r.err;
+}
+
+TEST(MalformedScenario, AFolderIsNoScenario) {
+  quorne_test::RunOptions o;
+  o.module = TEST_MODULE_unload;
+  const std::string folder = quorne_test::source_dir() + "/examples";
+  const auto r = quorne_test::run_scenario_file(folder, o);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("scenario error in " + folder + ": it is a folder, not a scenario file\n"), std::string::npos)
+      << r.err;
 }
 
 TEST(MalformedScenario, SyntaxErrorsSayWhere) {

@@ -6,12 +6,16 @@
 // builds watch the reader while it refuses them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "run_scenario.h"
 #include "sim/host_api.h"
 #include "sim/runner/run.h"
+#include "sim/scenario/scenario.h"
 
 namespace {
 
@@ -53,10 +57,41 @@ std::string Arc(const std::string &fields) {
 
 const Hostile kCases[] = {
     {"ArraysNestedDeep", R"({"part": {"arcs": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}}",
-     "part.arcs[0]", "must be an object, not an array"},
+     "", "nested more than 64 deep"},
     {"ObjectsNestedDeep", R"({"part": )" + Repeat(R"({"a": )", kDeep) + "1" + Repeat("}", kDeep) + "}",
-     "part.a", "unknown field"},
-    {"NestingNeverClosed", Repeat("[", 10 * kDeep), "", "not valid JSON"},
+     "", "nested more than 64 deep"},
+    {"NestingNeverClosed", Repeat("[", 10 * kDeep), "", "nested more than 64 deep"},
+    {"NestedDeepInAComment", R"({"comment": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}", "",
+     "nested more than 64 deep"},
+    {"NestedDeepInAnArcsComment", Arc(R"("radius": 1, "comment": )" + Repeat(R"({"a": )", kDeep) + "1" +
+                                      Repeat("}", kDeep)),
+     "", "nested more than 64 deep"},
+    {"NumberOfAMillionDigits", Arc(R"("radius": 1.)" + std::string(1000000, '7')), "part.arcs[0].radius",
+     "a number of 1000002 characters (1.777"},
+    {"WholeNumberOfAMillionDigits", Arc(R"("radius": )" + std::string(1000000, '7')), "",
+     "number overflow parsing '7777"},
+    {"NumberOfAMillionDigitsInAComment", R"({"comment": [0.)" + std::string(1000000, '1') + "]}", "comment[0]",
+     "a number of 1000002 characters"},
+    {"MillionDigitsThenGarbage", Arc(R"("radius": )" + std::string(1000000, '7') + "x"), "", "not valid JSON"},
+    {"MillionDigitExponent", Arc(R"("radius": 1e)" + std::string(1000000, '9')), "", "number overflow"},
+    {"UnterminatedEnormousText", R"({"description": ")" + std::string(kMany, 'd'), "", "not valid JSON"},
+    {"TextPastTheLimit", R"({"comment": ")" + std::string((1 << 20) + 1, 't') + R"("})", "comment",
+     "a text of 1048577 bytes"},
+    {"FieldNamePastTheLimit", R"({"comment": {")" + std::string((1 << 20) + 1, 'k') + R"(": 1}})", "comment",
+     "a field name: a text of 1048577 bytes"},
+    {"LongUnknownField", Arc(R"("radius": 1, ")" + std::string(5000, 'f') + R"(": 1)"), "", "unknown field"},
+    {"LongUnknownKind", R"({"script": [{"dialog": ")" + std::string(5000, 'k') + R"("}]})", "script[0].dialog",
+     "unknown kind"},
+    {"LongUnknownPick", R"({"script": [{"dialog": "class", "picks": [")" + std::string(5000, 'p') + R"("]}]})",
+     "script[0].picks[0]", "the part has no object named"},
+    {"UnknownFaultOperation", R"({"faults": [{"op": "UF_CURVE_ask_arc"}]})", "faults[0].op",
+     "unknown host operation \"UF_CURVE_ask_arc\" (nearest: UF_CURVE_ask_arc_data"},
+    {"LongUnknownFaultOperation", R"({"faults": [{"op": ")" + std::string(5000, 'o') + R"("}]})", "faults[0].op",
+     "unknown host operation"},
+    {"FractionForAWholeNumberItem", R"({"script": [{"dialog": "menu", "edits": {"2": 1.5}}]})",
+     "script[0].edits.2", "item 2 of the settings takes a whole number, not 1.5"},
+    {"WholeNumberItemPastTheIntegers", R"({"script": [{"dialog": "menu", "edits": {"3": 1e10}}]})",
+     "script[0].edits.3", "takes a whole number"},
     {"NumberPastTheDoubles", Arc(R"("radius": 1e400)"), "", "number overflow"},
     {"NumberBelowTheDoubles", Arc(R"("radius": 1e-400)"), "part.arcs[0].radius", "greater than 0"},
     {"WholeNumberPastEveryInteger", R"({"faults": [{"op": "*", "nth": 123456789012345678901234567890}]})",
@@ -107,9 +142,11 @@ const Hostile kCases[] = {
 class HostileScenarioTest : public ::testing::TestWithParam<Hostile> {};
 
 sim::RunInfo RunText(const std::string &text) {
-  const std::string path = quorne_test::temp_dir() + "/hostile.json";
+  const std::string dir = quorne_test::temp_dir(), path = dir + "/hostile.json";
   std::ofstream(path, std::ios::binary) << text;
-  return sim::run_scenario(path, QUORNE_MODULE_FILE);
+  sim::RunInfo info = sim::run_scenario(path, QUORNE_MODULE_FILE);
+  std::filesystem::remove_all(dir);
+  return info;
 }
 
 TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {
@@ -126,12 +163,35 @@ TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(Files, HostileScenarioTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Hostile> &i) { return std::string(i.param.name); });
 
-// A comment may hold anything, deep nesting included: it is read past, and
-// the run goes on.
-TEST(HostileScenario, DeepNestingInACommentIsReadPast) {
-  const sim::RunInfo info = RunText(R"({"comment": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}");
+// A comment may hold anything within the limits, nesting and long texts
+// included: it is read past, and the run goes on.
+TEST(HostileScenario, ACommentWithinTheLimitsIsReadPast) {
+  const sim::RunInfo info = RunText(R"({"comment": )" + Repeat("[", 63) + R"("x", ")" +
+                                    std::string(100000, '1') + "\"" + Repeat("]", 63) + R"(, "part": {"comment": ")" +
+                                    std::string(1 << 20, 'c') + R"("}})");
   EXPECT_EQ(info.exit_code, sim::kExitOk) << info.error;
   EXPECT_EQ(sim::world().call_counts.count("UF_initialize"), 1u);
+}
+
+// Nesting past the limit is named by where it went too deep: the path's
+// start stands as written, its middle shortened.
+TEST(HostileScenario, NestingTooDeepNamesWhereItBegan) {
+  const sim::RunInfo info = RunText(R"({"part": {"arcs": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}}");
+  EXPECT_EQ(info.exit_code, sim::kExitScenario);
+  EXPECT_EQ(info.error.rfind("part.arcs[0][0][0][0]", 0), 0u) << info.error;
+  EXPECT_NE(info.error.find("[0]...[0]"), std::string::npos) << "cut between steps: " << info.error;
+  const std::string end = "[0][0]: arrays and objects nested more than 64 deep";
+  EXPECT_EQ(info.error.substr(info.error.size() - std::min(info.error.size(), end.size())), end) << info.error;
+}
+
+// The operations a fault can name are all listed in the format notes, to
+// which the error about an unknown one sends the reader.
+TEST(HostileScenario, TheFormatNotesListEveryOperationAFaultCanName) {
+  std::ifstream in(quorne_test::source_dir() + "/sim/scenario/FORMAT.md");
+  const std::string notes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(notes.empty());
+  for (const std::string &op : sim::scenario::fault_operations())
+    EXPECT_NE(notes.find("`" + op + "`"), std::string::npos) << op << " is not listed in FORMAT.md";
 }
 
 }  // namespace
