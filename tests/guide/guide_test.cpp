@@ -108,8 +108,10 @@ struct Shown {
 std::string utf8(const std::string &cp932) { return sim::cp932_to_utf8_lossy(cp932); }
 
 // Runs the command on a small part in the WCS with these answers; dialogs
-// past the script's end are cancelled by the host.
-Shown run_command(const json &script) {
+// past the script's end are cancelled by the host. `typed` goes into the
+// menu answers after the file is read, as a person would type it, so that
+// only the menu dialog itself judges whether an item takes it.
+Shown run_command(const json &script, const std::map<int, double> &typed = {}) {
   const json scenario = {
       {"description", "the guide's check"},
       {"part",
@@ -119,7 +121,11 @@ Shown run_command(const json &script) {
   const fs::path dir = quorne_test::temp_dir();
   const fs::path file = dir / "scenario.json";
   std::ofstream(file) << scenario.dump(1);
-  const sim::RunInfo info = sim::run_scenario(file.string(), QUORNE_MODULE_FILE);
+  const sim::RunInfo info = sim::run_scenario(file.string(), QUORNE_MODULE_FILE, [&](sim::World &w) {
+    for (sim::Answer &a : w.script)
+      if (a.dialog == sim::Answer::Dialog::Menu)
+        for (const auto &[item, value] : typed) a.edits[item] = value;
+  });
   fs::remove_all(dir);
   Shown s;
   s.exit_code = info.exit_code;
@@ -137,19 +143,19 @@ Shown run_command(const json &script) {
   return s;
 }
 
-// Up to the settings dialog, in the WCS, which then gets these edits and OK.
-json to_settings(const json &edits) {
+// Up to the settings dialog, in the WCS, which is then answered OK.
+json to_settings() {
   return json::array({{{"dialog", "single"}},
                       {{"dialog", "point"}, {"point", {0, 0, 0}}},
                       {{"dialog", "point"}, {"point", {50, 50, 0}}},
-                      {{"dialog", "menu"}, {"edits", edits}}});
+                      {{"dialog", "menu"}}});
 }
 
 TEST(Guide, NamesEachDialogsTitleAndCueAsShown) {
   const Table t = table_with_column(guide(), "キュー");
   ASSERT_EQ(t.rows.size(), 5u) << "the guide's dialog table";
 
-  json script = to_settings(json::object());
+  json script = to_settings();
   script.push_back({{"dialog", "class"}, {"action", "cancel"}});
   const Shown s = run_command(script);
   ASSERT_EQ(s.exit_code, sim::kExitOk);
@@ -186,7 +192,7 @@ std::vector<std::map<std::string, std::string>> settings_rows() {
 
 TEST(Guide, ListsTheSettingsWithTheMenusLabelsAndDefaults) {
   const auto rows = settings_rows();
-  const Shown s = run_command(to_settings(json::object()));
+  const Shown s = run_command(to_settings());
   ASSERT_GE(s.dialogs.size(), 4u);
   ASSERT_EQ(s.dialogs[3].op, "uc1608");
   // The menu shows one "label = value" line per item.
@@ -245,7 +251,7 @@ std::optional<Accepts> parse_accepts(const std::string &cell) {
 }
 
 struct Probe {
-  json edits;     // item -> value entered
+  std::map<int, double> edits;  // item -> value typed
   bool accepted;  // as the guide says
   std::string why;
 };
@@ -253,11 +259,10 @@ struct Probe {
 // Entries at each bound the guide gives and just past it, in a dialog whose
 // character size is `size`: as it stands, or entered beside the probe.
 std::vector<Probe> probes_for(int item, const Accepts &a, double size, bool size_entered) {
-  const std::string k = std::to_string(item);
   const double step = a.integer ? 1 : 0.001;
   auto entry = [&](double value) {
-    json edits = {{k, value}};
-    if (size_entered) edits["4"] = size;
+    std::map<int, double> edits = {{item, value}};
+    if (size_entered) edits[4] = size;
     return edits;
   };
   std::vector<Probe> p;
@@ -298,8 +303,10 @@ TEST(Guide, GivesWhatEachSettingAcceptsAndTheMessageWhenNot) {
     if (item != 4)
       for (const Probe &p : probes_for(static_cast<int>(item), *accepts, 5.0, true)) probes.push_back(p);
     for (const Probe &probe : probes) {
-      SCOPED_TRACE(probe.why + ": " + probe.edits.dump());
-      const Shown s = run_command(to_settings(probe.edits));
+      std::string typed;
+      for (const auto &[k, v] : probe.edits) typed += " " + std::to_string(k) + "=" + std::to_string(v);
+      SCOPED_TRACE(probe.why + ":" + typed);
+      const Shown s = run_command(to_settings(), probe.edits);
       EXPECT_EQ(s.exit_code, sim::kExitOk);
       ASSERT_GE(s.dialogs.size(), 5u);
       if (probe.accepted) {
@@ -314,7 +321,7 @@ TEST(Guide, GivesWhatEachSettingAcceptsAndTheMessageWhenNot) {
     // fraction there. A real item takes one within its range.
     const double inside = accepts->low ? *accepts->low + 0.5 : accepts->above ? *accepts->above + 0.5
                                                                               : size_default + 0.5;
-    const Shown s = run_command(to_settings({{std::to_string(item), inside}}));
+    const Shown s = run_command(to_settings(), {{static_cast<int>(item), inside}});
     if (accepts->integer) {
       EXPECT_EQ(s.scenario_errors, 1) << "item " << item << " took " << inside << " though the guide says 整数";
     } else {
