@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/sim_api.h"
 #include "sim/status.h"
@@ -79,6 +80,14 @@ SIM_API void *allocate(size_t count, size_t size, const char *op);
 
 // A lead byte of code page 932: the first of a two-byte character.
 inline bool cp932_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// What is wrong with a text as code page 932 (a lead byte without its
+// trail byte, a byte that is no character), or "" when it is well formed.
+SIM_API std::string cp932_fault(std::string_view s);
+// The host's look at a text handed to it (s not null): terminated within
+// max_len bytes (0: no length of the host's) and well-formed code page
+// 932. Answers 0, or kBadArgument after a Misuse event naming what.
+SIM_API int check_text(const char *s, size_t max_len, const char *what);
 
 // Argument text for the trace.
 SIM_API std::string text_arg(const char *s);            // quoted, or NULL

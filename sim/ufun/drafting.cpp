@@ -123,6 +123,9 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[
         return misuse("note line " + std::to_string(i) + " is not terminated within " +
                           std::to_string(MAX_LINE_BUFSIZE) + " bytes",
                       kBadArgument);
+      if (int bad = check_text(text_string[i], MAX_LINE_SIZE,
+                               ("note line " + std::to_string(i)).c_str()))
+        return bad;
       lines.emplace_back(text_string[i], static_cast<size_t>(n));
     }
     Vec3 origin{origin_3d[0], origin_3d[1], origin_3d[2]};
@@ -160,6 +163,8 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
     long dn = bounded_len(diameter_value, UF_DRF_SYMBOL_BUFSIZE);
     if (rn < 0 || dn < 0)
       return misuse("a symbol text is not terminated within its buffer", kBadArgument);
+    if (int bad = check_text(radius_value, 0, "the radius symbol")) return bad;
+    if (int bad = check_text(diameter_value, 0, "the diameter symbol")) return bad;
     if (!in_range(mpi, mpr)) return kBadArgument;
     Prefs p;
     std::memcpy(p.mpi.data(), mpi, sizeof(int) * UF_DRF_MPI_SIZE);

@@ -129,6 +129,7 @@ extern "C" SIM_HOST int UF_print_syslog(const char *text, logical time_stamp) {
       [&] { return std::string(text_arg(text) + ", " + std::to_string(time_stamp)); },
       [&]() -> int {
         if (!text) return kBadArgument;
+        if (int bad = check_text(text, 0, "the text")) return bad;
         world().syslog.push_back(text);
         event(Event::What::Syslog, "UF_print_syslog", text);
         return 0;

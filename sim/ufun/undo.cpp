@@ -80,6 +80,7 @@ extern "C" SIM_HOST int UF_UNDO_set_mark(UF_UNDO_mark_visibility_t visibility, c
       [&]() -> int {
         if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
           return kBadArgument;
+        if (int bad = check_text(name, 0, "the mark name")) return bad;
         World &w = world();
         Mark m{w.next_mark_id++, name ? name : "", visibility == UF_UNDO_visible, w.journal.size()};
         w.marks.push_back(m);
@@ -114,6 +115,7 @@ extern "C" SIM_HOST int UF_UNDO_delete_mark(UF_UNDO_mark_id_t mark_id, const cha
       "UF_UNDO_delete_mark",
       [&] { return std::string(std::to_string(mark_id) + ", " + text_arg(name)); },
       [&]() -> int {
+        if (int bad = check_text(name, 0, "the mark name")) return bad;
         World &w = world();
         for (size_t i = 0; i < w.marks.size(); ++i)
           if (w.marks[i].id == mark_id) {

@@ -43,6 +43,7 @@ extern "C" SIM_HOST int uc6442(const char *view_name, double ref_point[3], doubl
       "uc6442", [&] { return std::string(text_arg(view_name)); },
       [&]() -> int {
         if (!scale || !ref_point) return kBadArgument;
+        if (int bad = check_text(view_name, UF_OBJ_NAME_LEN, "the view name")) return bad;
         Object *o = view_named(view_name);
         if (!o) return kUnknownView;
         if (o->view.scale_status) return o->view.scale_status;
@@ -61,6 +62,7 @@ extern "C" SIM_HOST int uc6433(const char *view_name, double matrix[9]) {
       "uc6433", [&] { return std::string(text_arg(view_name)); },
       [&]() -> int {
         if (!matrix) return kBadArgument;
+        if (int bad = check_text(view_name, UF_OBJ_NAME_LEN, "the view name")) return bad;
         Object *o = view_named(view_name);
         if (!o) return kUnknownView;
         if (o->view.orientation_status) return o->view.orientation_status;

@@ -21,6 +21,7 @@ extern "C" SIM_HOST int uc1616(const char *cue, int mode[2], int display, double
     if (world().in_callback)
       return misuse("point dialog opened from inside a selection callback", kDialogInCallback);
     if (!point || !cue) return kBadArgument;
+    if (int bad = check_text(cue, UF_UI_MAX_STRING_LEN, "the cue")) return bad;
     event(Event::What::DialogShown, "uc1616", cue, "default " + vec_arg(point, 3));
     DialogPrompt prompt;
     prompt.text = cue;
@@ -58,11 +59,14 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
           return misuse("menu dialog given a null array", kBadArgument);
         if (count < 1 || count > UF_UI_MENU_MAX_ITEMS)
           return misuse("menu dialog of " + std::to_string(count) + " items", kBadArgument);
+        if (int bad = check_text(title, UF_UI_MAX_STRING_LEN, "the title")) return bad;
         std::string shown;
         for (int k = 0; k < count; ++k) {
           if (!std::memchr(labels[k], '\0', UF_UI_MENU_LABEL_SIZE))
             return misuse("menu label " + std::to_string(k) + " fills its 16 bytes unterminated",
                           kBadArgument);
+          if (int bad = check_text(labels[k], 0, ("menu label " + std::to_string(k)).c_str()))
+            return bad;
           if (types[k] != 0 && types[k] != 1)
             return misuse(
                 "menu item " + std::to_string(k) + " has type " + std::to_string(types[k]),

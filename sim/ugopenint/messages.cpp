@@ -8,6 +8,7 @@ extern "C" SIM_HOST int uc1601(const char *message, int mode) {
   return guarded(
       "uc1601", [&] { return std::string(text_arg(message) + ", " + std::to_string(mode)); },
       [&]() -> int {
+        if (int bad = check_text(message, UF_UI_MAX_STRING_LEN, "the message")) return bad;
         event(Event::What::MessageBox, "uc1601", message ? message : "");
         return 1;  // the user pressed OK
       });
@@ -18,6 +19,7 @@ extern "C" SIM_HOST int UF_UI_set_status(const char *text) {
       "UF_UI_set_status", [&] { return std::string(text_arg(text)); },
       [&]() -> int {
         if (!text) return kBadArgument;
+        if (int bad = check_text(text, UF_UI_MAX_STRING_LEN, "the status text")) return bad;
         world().status_line = text;
         event(Event::What::Status, "UF_UI_set_status", text);
         return 0;
@@ -41,6 +43,7 @@ extern "C" SIM_HOST int UF_UI_write_listing_window(const char *text) {
         World &w = world();
         if (!w.listing_open)
           return misuse("writing to the listing window before opening it", kListingNotOpen);
+        if (int bad = check_text(text, 0, "the text")) return bad;
         w.listing.push_back(text);
         event(Event::What::Listing, "UF_UI_write_listing_window", text);
         return 0;

@@ -235,6 +235,8 @@ extern "C" SIM_HOST int UF_UI_select_with_single_dialog(const char *message, con
           return misuse("selection dialog opened from inside a selection callback",
                         kDialogInCallback);
         if (!response || !object || !cursor || !view) return kBadArgument;
+        if (int bad = check_text(message, UF_UI_MAX_STRING_LEN, "the cue")) return bad;
+        if (int bad = check_text(title, UF_UI_MAX_STRING_LEN, "the title")) return bad;
         Outcome r = run_selection(true, "UF_UI_select_with_single_dialog", message, title,
                                   init_proc, user_data);
         *response = r.response;
@@ -261,6 +263,8 @@ extern "C" SIM_HOST int UF_UI_select_with_class_dialog(const char *message, cons
           return misuse("selection dialog opened from inside a selection callback",
                         kDialogInCallback);
         if (!response || !count || !objects) return kBadArgument;
+        if (int bad = check_text(message, UF_UI_MAX_STRING_LEN, "the cue")) return bad;
+        if (int bad = check_text(title, UF_UI_MAX_STRING_LEN, "the title")) return bad;
         Outcome r = run_selection(false, "UF_UI_select_with_class_dialog", message, title,
                                   init_proc, user_data);
         *response = r.response;

@@ -85,6 +85,29 @@ TEST_F(LibraryTest, ReportHeadIsCutNotOverrunForAHugePath) {
   EXPECT_EQ(head.size(), REPORT_HEAD_BUFSIZE - 1u);
 }
 
+TEST_F(LibraryTest, FailMessagesOfTheHostsLongestLengthComeThroughWhole) {
+  // 132 bytes (the host's longest) and 131, ending in a letter or in a
+  // full-width character: the report carries each whole, in both places.
+  const std::string kanji = "\x88\x9F";
+  const std::string messages[] = {
+      std::string(UF_UI_MAX_STRING_LEN, 'm'),
+      std::string(UF_UI_MAX_STRING_LEN - 2, 'k') + kanji,
+      std::string(UF_UI_MAX_STRING_LEN - 1, 'l'),
+      std::string(UF_UI_MAX_STRING_LEN - 3, 'j') + kanji,
+  };
+  for (const std::string &message : messages) {
+    sim::world().syslog.clear();
+    sim::world().listing.clear();
+    sim::world().fail_messages[11] = message;
+    ReportError("a.cpp", 1, "f()", 11);
+    ASSERT_EQ(sim::world().syslog.size(), 5u);
+    ASSERT_EQ(sim::world().listing.size(), 5u);
+    EXPECT_EQ(sim::world().syslog[1], message);
+    EXPECT_EQ(sim::world().listing[1], message);
+  }
+  EXPECT_EQ(sim::world().misuses, 0);
+}
+
 TEST_F(LibraryTest, ReportMessageLongerThanTheHostsLimitIsCut) {
   sim::world().fail_messages[11] = std::string(400, 'm');
   ReportError("a.cpp", 1, "f()", 11);

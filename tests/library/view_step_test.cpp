@@ -74,6 +74,35 @@ TEST_F(ViewStepTest, ViewModeStoresTheViewItsScaleAndItsRoundedNormal) {
   EXPECT_FALSE(sim::find(view)->highlighted) << "the picked view is unhighlighted";
 }
 
+TEST_F(ViewStepTest, ViewNamesOfTheHostsLongestLengthComeThroughWhole) {
+  // Names of 30 bytes (the host's longest) and 29, ending in a letter or in
+  // a full-width character: the scale and orientation are asked by the
+  // whole name, so a name cut by even one byte names no view.
+  const std::string kanji = "\x88\x9F";  // one full-width character
+  const std::string names[] = {
+      std::string(UF_OBJ_NAME_LEN, 'N'),
+      std::string(UF_OBJ_NAME_LEN - 2, 'K') + kanji,
+      std::string(UF_OBJ_NAME_LEN - 1, 'L'),
+      std::string(UF_OBJ_NAME_LEN - 3, 'J') + kanji,
+      std::string(UF_OBJ_NAME_LEN - 1, 'N'),  // the first one cut by a byte: another view
+  };
+  double scale = 0.5;
+  for (const std::string &name : names) {
+    sim::ViewData v;
+    v.scale = scale;
+    v.matrix = sim::axes({0, 0, 1}, {1, 0, 0});  // its Z axis is absolute Y
+    tag_t view = sim::add_view(name, v);
+    AnswerView(name);
+    EXPECT_EQ(ViewStep(&u_dat_), 3) << name;
+    EXPECT_EQ(u_dat_.tag, view) << name;
+    EXPECT_EQ(u_dat_.val[2], scale) << name;
+    EXPECT_EQ(u_dat_.dir[1], 1.0) << name << ": the orientation read by the name";
+    scale += 0.25;
+  }
+  EXPECT_TRUE(EventTexts(sim::Event::What::MessageBox).empty());
+  EXPECT_EQ(sim::world().misuses, 0);
+}
+
 TEST_F(ViewStepTest, UnreadableScaleOrOrientationShowsAMessageAndAsksAgain) {
   sim::ViewData bad_scale, bad_orientation;
   bad_scale.scale_status = 9;
