@@ -52,6 +52,41 @@ TEST_F(SmallPart, LoneRulesSlantedLinesAndStrayNotesAreNoTable) {
   EXPECT_NE(text.find("lines in no table (2)\n"), std::string::npos) << text;
 }
 
+TEST_F(SmallPart, ANoteIsReadInTheCellItsTextLiesInWhereverItsAnchor) {
+  // One row split at x = 20. Each note's anchor lies just across the
+  // split from its text: "12" anchored at its right end, "34" at its left.
+  line({0, 0, 0}, {40, 0, 0});
+  line({0, -10, 0}, {40, -10, 0});
+  for (double x : {0.0, 20.0, 40.0}) line({x, -10, 0}, {x, 0, 0});
+  struct Placed {
+    const char *text;
+    int align;
+    sim::Vec3 at;
+    size_t cell;
+  } placed[] = {{"12", 6, {20.5, -5, 0}, 0}, {"34", 4, {19.5, -5, 0}, 1}};
+  for (const Placed &p : placed) {
+    tag_t t = note(p.text, p.at);
+    int mpi[UF_DRF_MPI_SIZE];
+    double mpr[UF_DRF_MPR_SIZE];
+    char rad[UF_DRF_SYMBOL_BUFSIZE], dia[UF_DRF_SYMBOL_BUFSIZE];
+    ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, rad, dia), 0);
+    mpi[sim::kMpiAlignment] = p.align;
+    ASSERT_EQ(UF_DRF_set_object_preferences(t, mpi, mpr, rad, dia), 0);
+    double origin[3] = {p.at[0], p.at[1], p.at[2]};
+    ASSERT_EQ(UF_DRF_set_origin(t, origin), 0);
+  }
+  sim::Readback rb;
+  sim::read_back(sim::world(), rb);
+  ASSERT_EQ(rb.tables.size(), 1u);
+  ASSERT_EQ(rb.tables[0].rows.size(), 1u);
+  const sim::ReadRow &row = rb.tables[0].rows[0];
+  ASSERT_EQ(row.cells.size(), 2u);
+  for (const Placed &p : placed) {
+    ASSERT_EQ(row.cells[p.cell].size(), 1u) << p.text;
+    EXPECT_EQ(row.cells[p.cell][0]->text(), p.text);
+  }
+}
+
 TEST_F(SmallPart, TwoTablesApartAndANoteInTheCellItsAnchorLiesIn) {
   // Two one-cell boxes side by side, each made of four rules; a split cell
   // in the second: the note goes left or right of the middle rule.
