@@ -27,10 +27,14 @@ typedef int logical;         /* host truth value: 0 false, nonzero true */
 #define UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC 3
 
 /* Answers of the two selection dialogs. */
+#define UF_UI_SEL_PICK_RESPONSE 1
+#define UF_UI_SEL_OK 2
 #define UF_UI_SEL_CANCEL 3
 #define UF_UI_SEL_BACK 4
-#define UF_UI_SEL_OK 5
-#define UF_UI_SEL_OBJECT_SELECTED 6
+#define UF_UI_SEL_APPLY 5
+#define UF_UI_SEL_HELP 6
+#define UF_UI_SEL_OBJECT_SELECTED 7
+#define UF_UI_SEL_OBJECT_SELECTED_BY_NAME 8
 
 /* Answers of the point (uc1616) and menu (uc1608) dialogs. */
 #define UF_UI_BACK 1
@@ -113,6 +117,28 @@ typedef struct UF_CURVE_line_s {
 
 #ifdef __cplusplus
 }
+#endif
+
+#if defined(_WIN32) && !defined(_WIN64)
+/* The host reads and writes these records as its 32-bit Windows compiler
+** lays them out: a double on an 8-byte boundary, so the arc record has 4
+** bytes of padding after its tag. A toolchain or edit that moves a field
+** must not build. */
+#include <stddef.h>
+#ifdef __cplusplus
+#define UF_DEFS_LAYOUT(cond, what) static_assert(cond, what)
+#else
+#define UF_DEFS_LAYOUT(cond, what) _Static_assert(cond, what)
+#endif
+UF_DEFS_LAYOUT(sizeof(UF_CURVE_arc_t) == 56, "arc record is 56 bytes");
+UF_DEFS_LAYOUT(offsetof(UF_CURVE_arc_t, start_angle) == 8, "arc start angle at 8");
+UF_DEFS_LAYOUT(offsetof(UF_CURVE_arc_t, end_angle) == 16, "arc end angle at 16");
+UF_DEFS_LAYOUT(offsetof(UF_CURVE_arc_t, arc_center) == 24, "arc centre at 24");
+UF_DEFS_LAYOUT(offsetof(UF_CURVE_arc_t, radius) == 48, "arc radius at 48");
+UF_DEFS_LAYOUT(sizeof(UF_CURVE_line_t) == 48, "line record is 48 bytes");
+UF_DEFS_LAYOUT(offsetof(UF_CURVE_line_t, end_point) == 24, "line end point at 24");
+UF_DEFS_LAYOUT(sizeof(UF_UI_mask_t) == 12, "mask triple is 12 bytes");
+#undef UF_DEFS_LAYOUT
 #endif
 
 #endif
