@@ -67,13 +67,17 @@ static bool MeasurePoints(u_dat_t *u_dat, double d_poi[3], double d_ori[3], doub
   return false;
 }
 
-/* True, after telling the user, when the row counter cannot go on: the
-** number after this row would not fit in an int. */
+/* True, after telling the user, when no number is left for this row: the
+** counter is 0 once 2147483647 has been written, as the settings accept
+** no first number below 1. */
 static bool NumbersRunOut(const u_dat_t *u_dat) {
-  if (u_dat->est[0] < INT_MAX) return false;
+  if (u_dat->est[0] >= 1) return false;
   uc1601("番号が上限に達しました。クオルネを終了します。", 1);
   return true;
 }
+
+/* The number after this row's: 0 when there is none an int can hold. */
+static int NextNumber(int i_nbr) { return i_nbr < INT_MAX ? i_nbr + 1 : 0; }
 
 /* Writes the row of hole i_num, of rounded diameter d. True on failure. */
 static bool WriteRow(u_dat_t *u_dat, tag_t a_obj[], int i_num, double d, double d_poi[3]) {
@@ -83,7 +87,7 @@ static bool WriteRow(u_dat_t *u_dat, tag_t a_obj[], int i_num, double d, double 
   FormatNumber(u_dat->est[0], c_num);
   if (WriteNote(u_dat, NULL_TAG, val[9] / 2, c_num, d_poi, 5)) return true;
   if (WriteNote(u_dat, a_obj[i_num], 0, c_num, d_poi, 5)) return true;
-  u_dat->est[0]++;
+  u_dat->est[0] = NextNumber(u_dat->est[0]);
 
   if (WriteValueCell(u_dat, val[9] + val[10] - val[13], d, d_poi)) return true;
 

@@ -166,19 +166,78 @@ TEST_F(CommandTest, ZeroDecimalPlacesPrintWithoutAPoint) {
 
 namespace {
 
-TEST_F(CommandTest, RowNumbersThatWouldPassTheIntegerRangeEndTheCommand) {
-  // 2147483646 is written; the row after it would need a number past the
-  // largest int, so the user is told and the unfinished batch is undone.
-  RunJson({{"part", SmallPart()},
-           {"script",
-            {View(), Point(0, 0), Point(0, 100), Menu({{"0", 2147483645}}), Classes({"D6"}),
-             Classes({"D6", "D10"}), Act("class", "cancel")}}});
-  EXPECT_EQ(MessageBoxes(),
-            std::vector<std::string>{"番号が上限に達しました。クオルネを終了します。"});
-  EXPECT_EQ(NoteTexts(), (std::vector<std::string>{"番号", "直径", "Ｘ", "Ｙ", "2147483645",
-                                                  "2147483645", "6.00", "10.00", "10.00"}));
-  EXPECT_EQ(MarkNames().size(), 1u);
+// The row counter at the end of the integer range: 2147483647 is a number
+// like any other; only a row after it finds no number, which the user is
+// told, and the unfinished batch is undone.
+struct LastNumberCase {
+  const char *name;
+  double first;                      // the first number entered
+  std::vector<json> batches;         // the answers after the settings
+  std::vector<std::string> numbers;  // the number cells left, top to bottom
+  size_t marks;
+  std::vector<std::string> messages;  // the message boxes shown
+};
+
+const std::string kRunOut = "番号が上限に達しました。クオルネを終了します。";
+
+void PrintTo(const LastNumberCase &c, std::ostream *os) { *os << c.name; }
+
+class LastNumberTest : public CommandTest, public ::testing::WithParamInterface<LastNumberCase> {};
+
+TEST_P(LastNumberTest, IsWrittenAndOnlyTheRowAfterItIsRefused) {
+  const LastNumberCase &c = GetParam();
+  json script = {View(), Point(0, 0), Point(0, 100), Menu({{"0", c.first}})};
+  for (const json &a : c.batches) script.push_back(a);
+  RunJson({{"part", SmallPart()}, {"script", script}});
+
+  std::vector<std::string> numbers;
+  std::vector<std::string> texts = NoteTexts();
+  for (size_t i = 4; i < texts.size(); i += 5) numbers.push_back(texts[i]);  // after the header
+  EXPECT_EQ(numbers, c.numbers);
+  EXPECT_EQ(MarkNames().size(), c.marks);
+  EXPECT_EQ(MessageBoxes(), c.messages);
   EXPECT_EQ(Syslog(), "") << "not a host failure";
+  EXPECT_EQ(sim::world().script.size(), 0u) << "the command ended where the case says";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Counter, LastNumberTest,
+    ::testing::Values(
+        LastNumberCase{"last_number_written_then_the_next_batch_refused",
+                       2147483647.0,
+                       {CommandTest::Classes({"D6"}), CommandTest::Classes({"D10"})},
+                       {"2147483647"},
+                       1,
+                       {kRunOut}},
+        LastNumberCase{"two_rows_up_to_the_last_number_then_refused",
+                       2147483646.0,
+                       {CommandTest::Classes({"D6", "D10"}), CommandTest::Classes({"D6"})},
+                       {"2147483646", "2147483647"},
+                       1,
+                       {kRunOut}},
+        LastNumberCase{"row_after_the_last_number_undoes_its_whole_batch",
+                       2147483647.0,
+                       {CommandTest::Classes({"D6", "D10"})},
+                       {},
+                       0,
+                       {kRunOut}},
+        LastNumberCase{"rows_below_the_last_number_are_not_refused",
+                       2147483645.0,
+                       {CommandTest::Classes({"D6"}), CommandTest::Classes({"D6", "D10"}),
+                        CommandTest::Act("class", "cancel")},
+                       {"2147483645", "2147483646", "2147483647"},
+                       2,
+                       {}},
+        // After the last number the settings offer none (0, which they refuse
+        // as a first number); a first number entered there numbers on.
+        LastNumberCase{"a_new_first_number_after_the_last_numbers_on",
+                       2147483647.0,
+                       {CommandTest::Classes({"D6"}), CommandTest::Act("class", "back"),
+                        CommandTest::Menu(), CommandTest::Menu({{"0", 5}}),
+                        CommandTest::Classes({"D10"}), CommandTest::Act("class", "cancel")},
+                       {"2147483647", "5"},
+                       2,
+                       {"最初の番号 は 1 以上を記入して下さい。"}}),
+    [](const ::testing::TestParamInfo<LastNumberCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
