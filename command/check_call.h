@@ -10,7 +10,9 @@
 #define REPORT_HEAD_BUFSIZE 1024
 
 /* Evaluates call once; nonzero when it failed (already reported). The
-** call's text is quoted as written, so call sites carry no spaces. */
+** call's text is quoted as written, so every call site is written without
+** spaces between its arguments, the closing calls too: a report quotes
+** each call in the one form. */
 #define CHECK_CALL(call) ReportError(__FILE__, __LINE__, #call, (call))
 
 /* Reports a nonzero status and returns it unchanged; 0 writes nothing. */

@@ -57,15 +57,13 @@ static void RunSteps(u_dat_t *u_dat) {
   while (i_sta > 0) i_sta = RunState(u_dat, i_sta);
 }
 
-/* Closes the command: back to the last committed batch, then tidy up.
-** These calls, and the opening mark, are quoted in reports with their
-** spaces, as they stand here. */
+/* Closes the command: back to the last committed batch, then tidy up. */
 static void CloseCommand(UF_UNDO_mark_id_t mark_id) {
-  if (CHECK_CALL(UF_UNDO_undo_to_last_mark(UF_UNDO_visible, &mark_id))) {
+  if (CHECK_CALL(UF_UNDO_undo_to_last_mark(UF_UNDO_visible,&mark_id))) {
     CHECK_CALL(UF_terminate());
     return;
   }
-  CHECK_CALL(UF_UNDO_delete_mark(mark_id, "クオルネ"));
+  CHECK_CALL(UF_UNDO_delete_mark(mark_id,"クオルネ"));
   CHECK_CALL(UF_UI_set_status(" "));
   CHECK_CALL(UF_terminate());
 }
@@ -82,7 +80,7 @@ void ufusr(char *param, int *retcod, int param_len) {
     return;
   }
   UF_UNDO_mark_id_t mark_id = 0;
-  if (CHECK_CALL(UF_UNDO_set_mark(UF_UNDO_visible, "クオルネ", &mark_id))) {
+  if (CHECK_CALL(UF_UNDO_set_mark(UF_UNDO_visible,"クオルネ",&mark_id))) {
     CHECK_CALL(UF_terminate());
     return;
   }

@@ -169,7 +169,7 @@ TEST_F(CommandTest, FailingFirstMarkIsReportedAndTheApiClosed) {
            {"script", {View()}},
            {"faults", {{{"op", "UF_UNDO_set_mark"}, {"nth", 1}, {"status", -3}}}}});
   EXPECT_NE(Syslog().find("*** ERROR code -3 at line "), std::string::npos);
-  EXPECT_NE(Syslog().find("\nUF_UNDO_set_mark(UF_UNDO_visible, \"クオルネ\", &mark_id);\n"),
+  EXPECT_NE(Syslog().find("\nUF_UNDO_set_mark(UF_UNDO_visible,\"クオルネ\",&mark_id);\n"),
             std::string::npos)
       << Syslog();
   EXPECT_EQ(Listing(), Syslog());
@@ -182,7 +182,7 @@ TEST_F(CommandTest, FailingClosingUndoSkipsTheTidyingButTerminates) {
   RunJson({{"part", SmallPart()},
            {"script", Script({Menu(), Classes({"D6"}), Act("class", "cancel")})},
            {"faults", {{{"op", "UF_UNDO_undo_to_last_mark"}, {"status", 12}}}}});
-  EXPECT_NE(Syslog().find("UF_UNDO_undo_to_last_mark(UF_UNDO_visible, &mark_id);\n"),
+  EXPECT_NE(Syslog().find("UF_UNDO_undo_to_last_mark(UF_UNDO_visible,&mark_id);\n"),
             std::string::npos);
   EXPECT_FALSE(Called("UF_UNDO_delete_mark"));
   EXPECT_FALSE(Called("UF_UI_set_status"));
@@ -200,7 +200,7 @@ TEST_F(CommandTest, FailingTidyingCallsAreReportedAndTheCommandStillCloses) {
              {{"op", "UF_terminate"}, {"status", 23}}}}});
   std::string log = Syslog();
   EXPECT_NE(log.find("*** ERROR code 21"), std::string::npos);
-  EXPECT_NE(log.find("UF_UNDO_delete_mark(mark_id, \"クオルネ\");\n"), std::string::npos);
+  EXPECT_NE(log.find("UF_UNDO_delete_mark(mark_id,\"クオルネ\");\n"), std::string::npos);
   EXPECT_NE(log.find("UF_UI_set_status(\" \");\n"), std::string::npos);
   EXPECT_NE(log.find("UF_terminate();\n"), std::string::npos);
   EXPECT_LT(log.find("code 21"), log.find("code 22"));
