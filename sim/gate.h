@@ -89,10 +89,22 @@ SIM_API std::string cp932_fault(std::string_view s);
 // 932. Answers 0, or kBadArgument after a Misuse event naming what.
 SIM_API int check_text(const char *s, size_t max_len, const char *what);
 
-// Argument text for the trace.
+// Argument text for the trace. An entry's args name every argument the
+// host acts on, in the operation's parameter order, separated by ", ";
+// an argument made of several values is bracketed or quoted, so the
+// separators between arguments are those outside brackets and quotes.
 SIM_API std::string text_arg(const char *s);            // quoted, or NULL
 SIM_API std::string vec_arg(const double *v, int n);    // (x, y, z), or NULL
 SIM_API std::string tag_arg(tag_t t);
+// A pointer the host keeps or hands back (a callback, user data) by its
+// identity: "@N", N counting the distinct pointers of the run in the order
+// first seen, so that a trace names the same pointer the same way in every
+// run; NULL for the null pointer.
+SIM_API std::string ptr_arg(const void *p);
+template <class Fn>
+std::string fn_arg(Fn *f) {
+  return ptr_arg(reinterpret_cast<const void *>(f));
+}
 
 }  // namespace sim
 

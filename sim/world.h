@@ -322,7 +322,8 @@ struct Fault {
 
 struct TraceEntry {
   std::string op;
-  std::string args;  // key arguments as text, then " -> " and outputs
+  std::string args;  // every argument the host acts on, as text, in order
+                     // (sim/gate.h says how), then " -> " and outputs
   int result = 0;    // status, answer, or tag for tag-answering calls
   bool injected = false;  // the result came from the fault plan
   int depth = 0;     // 1 and more: made from inside a dialog's callback
@@ -489,6 +490,8 @@ struct World {
   bool in_callback = false;          // inside a selection dialog's callback
   std::optional<Selection> selection;  // the open selection dialog
   unsigned selection_serial = 0;
+  std::map<const void *, int> pointer_names;  // callbacks and user data seen,
+                                     // numbered in order (ptr_arg)
   std::deque<Answer> script;
   std::function<std::optional<Answer>(const DialogPrompt &)> answer_source;
                                      // when set, the dialogs ask it instead

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/uf_model.h"
 #include "sim/gate.h"
@@ -60,6 +62,32 @@ bool in_range(const int *mpi, const double *mpr) {
   return mpi[kMpiAlignment] >= 1 && mpi[kMpiAlignment] <= 9 && mpi[kMpiTextColor] >= 1 &&
          mpi[kMpiTextColor] <= 216 && positive(mpr[kMprCharSize]) && positive(mpr[kMprAspect]) &&
          positive(mpr[kMprSpacing]);
+}
+
+// Which of the preferences a note is given, besides the five a note's look
+// is set by, differ from the part's own: "others as the part's", or the
+// first few that differ.
+std::string others_than_part(const int *mpi, const double *mpr, const char *radius,
+                             const char *diameter) {
+  const Prefs &part = world().prefs;
+  std::vector<std::string> differ;
+  for (int k = 0; k < UF_DRF_MPI_SIZE; ++k)
+    if (k != kMpiAlignment && k != kMpiTextColor && mpi[k] != part.mpi[k])
+      differ.push_back("mpi " + std::to_string(k));
+  for (int k = 0; k < UF_DRF_MPR_SIZE; ++k)
+    if (k != kMprCharSize && k != kMprAspect && k != kMprSpacing &&
+        std::memcmp(&mpr[k], &part.mpr[k], sizeof(double)) != 0)
+      differ.push_back("mpr " + std::to_string(k));
+  auto symbol_differs = [](const char *s, const std::string &own) {
+    long n = s ? bounded_len(s, UF_DRF_SYMBOL_BUFSIZE) : -1;
+    return n < 0 || own.compare(0, std::string::npos, s, static_cast<size_t>(n)) != 0;
+  };
+  if (symbol_differs(radius, part.radius_symbol)) differ.push_back("radius symbol");
+  if (symbol_differs(diameter, part.diameter_symbol)) differ.push_back("diameter symbol");
+  if (differ.empty()) return "others as the part's";
+  std::string out = "others differ (";
+  for (size_t i = 0; i < differ.size() && i < 4; ++i) out += (i ? ", " : "") + differ[i];
+  return out + (differ.size() > 4 ? ", ...)" : ")");
 }
 
 void copy_symbol(char *out, const std::string &s) {
@@ -151,7 +179,8 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
       a += ", align " + std::to_string(mpi[kMpiAlignment]) + ", colour " +
            std::to_string(mpi[kMpiTextColor]) + ", size " + format_number(mpr[kMprCharSize]) +
            ", aspect " + format_number(mpr[kMprAspect]) + ", spacing " +
-           format_number(mpr[kMprSpacing]);
+           format_number(mpr[kMprSpacing]) + ", " +
+           others_than_part(mpi, mpr, radius_value, diameter_value);
     return a;
   };
   return guarded("UF_DRF_set_object_preferences", args, [&]() -> int {

@@ -327,4 +327,11 @@ std::string vec_arg(const double *v, int n) {
 
 std::string tag_arg(tag_t t) { return std::to_string(t); }
 
+std::string ptr_arg(const void *p) {
+  if (!p) return "NULL";
+  auto &names = world().pointer_names;
+  auto it = names.emplace(p, static_cast<int>(names.size()) + 1).first;
+  return "@" + std::to_string(it->second);
+}
+
 }  // namespace sim

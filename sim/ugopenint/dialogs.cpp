@@ -11,10 +11,62 @@
 
 using namespace sim;
 
+namespace {
+
+// Item k's value as the menu shows it: from ints for an integer item, from
+// reals for a real one; the other array's slot is never read.
+std::string menu_value(int k, int ints[], double reals[], int types[], bool integer_slot) {
+  if (types[k] != 0 && types[k] != 1) return "?";
+  if ((types[k] == 0) != integer_slot) return "-";
+  return integer_slot ? std::to_string(ints[k]) : format_number(reals[k]);
+}
+
+// The values the menu shows or hands back, one array of each kind, each
+// slot the menu does not read written as "-".
+std::string menu_values(int count, int ints[], double reals[], int types[]) {
+  if (!ints || !reals || !types) return "NULL, NULL";
+  int n = count < 0 ? 0 : count > UF_UI_MENU_MAX_ITEMS ? UF_UI_MENU_MAX_ITEMS : count;
+  std::string i = "[", r = "[";
+  for (int k = 0; k < n; ++k) {
+    i += (k ? ", " : "") + menu_value(k, ints, reals, types, true);
+    r += (k ? ", " : "") + menu_value(k, ints, reals, types, false);
+  }
+  return i + "], " + r + "]";
+}
+
+// Every argument of a menu: title, labels, count, values, types. Only as
+// many items as the menu can show are read, and a label only within its field.
+std::string menu_args(const char *title, char labels[][UF_UI_MENU_LABEL_SIZE], int count,
+                      int ints[], double reals[], int types[]) {
+  int n = count < 0 ? 0 : count > UF_UI_MENU_MAX_ITEMS ? UF_UI_MENU_MAX_ITEMS : count;
+  std::string a = text_arg(title) + ", ";
+  if (labels) {
+    a += "[";
+    for (int k = 0; k < n; ++k) {
+      const void *z = std::memchr(labels[k], '\0', UF_UI_MENU_LABEL_SIZE);
+      a += (k ? ", " : "") + (z ? text_arg(labels[k]) : std::string("unterminated"));
+    }
+    a += "]";
+  } else {
+    a += "NULL";
+  }
+  a += ", " + std::to_string(count) + ", ";
+  if (types) {
+    a += menu_values(count, ints, reals, types) + ", [";
+    for (int k = 0; k < n; ++k) a += (k ? ", " : "") + std::to_string(types[k]);
+    a += "]";
+  } else {
+    a += "NULL, NULL, NULL";
+  }
+  return a;
+}
+
+}  // namespace
+
 extern "C" SIM_HOST int uc1616(const char *cue, int mode[2], int display, double point[3]) {
   auto args = [&] {
-    std::string a = text_arg(cue);
-    if (mode) a += ", mode (" + std::to_string(mode[0]) + ", " + std::to_string(mode[1]) + ")";
+    std::string a = text_arg(cue) + ", ";
+    a += mode ? "mode (" + std::to_string(mode[0]) + ", " + std::to_string(mode[1]) + ")" : "NULL";
     return a + ", " + std::to_string(display) + ", " + vec_arg(point, 3);
   };
   return guarded("uc1616", args, [&]() -> int {
@@ -51,7 +103,7 @@ extern "C" SIM_HOST int uc1616(const char *cue, int mode[2], int display, double
 extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL_SIZE], int count,
                                int ints[], double reals[], int types[]) {
   return guarded(
-      "uc1608", [&] { return std::string(text_arg(title) + ", " + std::to_string(count)); },
+      "uc1608", [&] { return menu_args(title, labels, count, ints, reals, types); },
       [&]() -> int {
         if (world().in_callback)
           return misuse("menu dialog opened from inside a selection callback", kDialogInCallback);
@@ -131,6 +183,7 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
             response = UF_UI_BACK;
         }
         event(Event::What::Answered, "uc1608", summary, std::to_string(response));
+        if (tracing()) trace_out(menu_values(count, ints, reals, types));
         return response;
       });
 }

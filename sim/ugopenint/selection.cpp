@@ -211,6 +211,25 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
   return res;
 }
 
+// The arguments a selection dialog acts on: its texts, its scope, the init
+// callback it calls and the user data it hands that callback.
+std::string dialog_args(const char *message, const char *title, int scope,
+                        UF_UI_sel_init_fn_t init, void *user_data) {
+  std::string init_name = fn_arg(init);  // pointers are numbered in parameter order
+  std::string data_name = ptr_arg(user_data);
+  return text_arg(message) + ", " + text_arg(title) + ", " + std::to_string(scope) + ", " +
+         init_name + ", " + data_name;
+}
+
+// A selection handle as the trace names it: the dialog it was handed out for.
+std::string handle_arg(void *handle) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(handle);
+  uintptr_t base = reinterpret_cast<uintptr_t>(handle_of(0));
+  if (v > base && v - base <= world().selection_serial)
+    return "selection " + std::to_string(v - base);
+  return handle ? "unknown handle" : "NULL";
+}
+
 std::string list_arg(const std::vector<tag_t> &tags) {
   std::string s = "[";
   for (size_t i = 0; i < tags.size(); ++i) s += (i ? ", " : "") + tag_arg(tags[i]);
@@ -226,10 +245,7 @@ extern "C" SIM_HOST int UF_UI_select_with_single_dialog(const char *message, con
                                                         tag_p_t view) {
   return guarded(
       "UF_UI_select_with_single_dialog",
-      [&] {
-        return std::string(text_arg(message) + ", " + text_arg(title) + ", " +
-                           std::to_string(scope));
-      },
+      [&] { return dialog_args(message, title, scope, init_proc, user_data); },
       [&]() -> int {
         if (world().in_callback)
           return misuse("selection dialog opened from inside a selection callback",
@@ -254,10 +270,7 @@ extern "C" SIM_HOST int UF_UI_select_with_class_dialog(const char *message, cons
                                                        tag_p_t *objects) {
   return guarded(
       "UF_UI_select_with_class_dialog",
-      [&] {
-        return std::string(text_arg(message) + ", " + text_arg(title) + ", " +
-                           std::to_string(scope));
-      },
+      [&] { return dialog_args(message, title, scope, init_proc, user_data); },
       [&]() -> int {
         if (world().in_callback)
           return misuse("selection dialog opened from inside a selection callback",
@@ -284,12 +297,15 @@ extern "C" SIM_HOST int UF_UI_select_with_class_dialog(const char *message, cons
 extern "C" SIM_HOST int UF_UI_set_sel_mask(UF_UI_selection_p_t select, int action, int num,
                                            UF_UI_mask_p_t mask_triples) {
   auto args = [&] {
-    std::string a = std::to_string(action) + ", " + std::to_string(num);
-    for (int i = 0; mask_triples && i < num && i < 16; ++i)
-      a += ", {" + std::to_string(mask_triples[i].object_type) + ", " +
+    std::string a = handle_arg(select) + ", " + std::to_string(action) + ", " +
+                    std::to_string(num) + ", ";
+    if (!mask_triples) return a + "NULL";
+    a += "[";
+    for (int i = 0; i < num && i < 16; ++i)
+      a += std::string(i ? ", " : "") + "{" + std::to_string(mask_triples[i].object_type) + ", " +
            std::to_string(mask_triples[i].object_subtype) + ", " +
            std::to_string(mask_triples[i].solid_type) + "}";
-    return a;
+    return a + (num > 16 ? ", ...]" : "]");
   };
   return guarded("UF_UI_set_sel_mask", args, [&]() -> int {
     Selection *s = selection_of(select);
@@ -306,8 +322,10 @@ extern "C" SIM_HOST int UF_UI_set_sel_procs(UF_UI_selection_p_t select,
                                             UF_UI_sel_filter_fn_t filter_proc,
                                             UF_UI_sel_cb_fn_t sel_cb, void *user_data) {
   auto args = [&] {
-    return std::string(filter_proc ? "filter" : "no filter") + ", " +
-           (sel_cb ? "callback" : "no callback") + ", " + (user_data ? "data" : "NULL");
+    std::string filter_name = fn_arg(filter_proc);  // numbered in parameter order
+    std::string cb_name = fn_arg(sel_cb);
+    std::string data_name = ptr_arg(user_data);
+    return handle_arg(select) + ", " + filter_name + ", " + cb_name + ", " + data_name;
   };
   return guarded("UF_UI_set_sel_procs", args, [&]() -> int {
     Selection *s = selection_of(select);
