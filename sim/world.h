@@ -306,6 +306,10 @@ struct DialogPrompt {
   std::vector<std::string> labels;  // menu: the item labels
   std::vector<int> types;           // menu: 0 integer item, 1 real item
   std::vector<double> values;       // menu: the values shown
+  // Selection dialogs: why the open dialog would refuse an object ("mask",
+  // "filter"), asked as the host's cursor passes over it (the filter is
+  // called); null when it would take it.
+  std::function<const char *(const Object &)> refusal;
 };
 
 // Fault plan: make an operation fail at its n-th call, or from then on.

@@ -80,13 +80,6 @@ std::string button(const std::string &line) {
   return "";
 }
 
-bool mask_allows(const Selection &s, const Object &o) {
-  if (!s.mask_set) return true;
-  for (const UF_UI_mask_t &m : s.mask)
-    if (m.object_type == o.type && (m.object_subtype == 0 || m.object_subtype == o.subtype)) return true;
-  return false;
-}
-
 std::string object_text(const Object &o) {
   switch (o.kind) {
     case Kind::View: return "view, scale " + num(o.view.scale);
@@ -96,19 +89,29 @@ std::string object_text(const Object &o) {
   }
 }
 
-// The objects of the part that the open dialog's mask lets be picked.
-std::vector<const Object *> pickable(const World &w) {
+// The objects of the part the open dialog would take, each asked of the
+// dialog as a host's cursor asks when it passes over an object: its mask,
+// then the command's filter. filtered counts those the filter refuses.
+std::vector<const Object *> pickable(const World &w, const DialogPrompt &p, size_t &filtered) {
   std::vector<const Object *> out;
-  for (const Object &o : w.objects)
-    if (o.alive && !o.made && !o.name.empty() && (!w.selection || mask_allows(*w.selection, o)))
-      out.push_back(&o);
+  filtered = 0;
+  for (const Object &o : w.objects) {
+    if (!o.alive || o.made || o.name.empty()) continue;
+    const char *why = p.refusal ? p.refusal(o) : nullptr;
+    if (!why) out.push_back(&o);
+    else if (std::string(why) == "filter") ++filtered;
+  }
   return out;
 }
 
-void list_pickable(const World &w, Terminal &t) {
-  const auto objects = pickable(w);
+void list_pickable(const World &w, const DialogPrompt &p, Terminal &t) {
+  size_t filtered = 0;
+  const auto objects = pickable(w, p, filtered);
+  const std::string refused = std::to_string(filtered) + (filtered == 1 ? " object" : " objects") +
+                              " the dialog would show " + (filtered == 1 ? "is" : "are") +
+                              " refused by the command's filter";
   if (objects.empty()) {
-    t.out << "  nothing in the part can be picked here\n";
+    t.out << "  nothing in the part can be picked here" << (filtered ? ": " + refused : std::string()) << "\n";
     return;
   }
   size_t wide = 0;
@@ -118,21 +121,30 @@ void list_pickable(const World &w, Terminal &t) {
     const std::string name = utf8(o->name);
     t.out << "    " << name << std::string(wide - display_width(name) + 2, ' ') << object_text(*o) << "\n";
   }
+  if (filtered) t.out << "  (" << refused << ", and not listed)\n";
 }
 
 // The object a typed name names, or null after a hint.
-const Object *named_object(const World &w, const std::string &typed, Terminal &t) {
+// filtered, when given, is set when the command's filter refuses it.
+const Object *named_object(const DialogPrompt &p, const std::string &typed, Terminal &t,
+                           bool *filtered = nullptr) {
   const auto cp932 = utf8_to_cp932(typed);
   const Object *o = cp932 ? find_by_name(*cp932) : nullptr;
   if (!o || o->made) {
     t.out << "  no object is named \"" << typed << "\"\n";
     return nullptr;
   }
-  if (w.selection && !mask_allows(*w.selection, *o)) {
+  const char *why = p.refusal ? p.refusal(*o) : nullptr;
+  if (why && std::string(why) == "mask") {
     const std::string kind = kind_name(o->kind);
     t.out << "  \"" << typed << "\" cannot be picked here: it is " << (kind.find_first_of("aeiou") == 0 ? "an " : "a ")
           << kind << "\n";
     return nullptr;
+  }
+  if (why) {
+    // Handed on all the same: the dialog refuses it, as the session shows.
+    t.out << "  \"" << typed << "\" is refused by the command's filter (" << object_text(*o) << ")\n";
+    if (filtered) *filtered = true;
   }
   return o;
 }
@@ -218,7 +230,7 @@ std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
 
 std::optional<Answer> ask_single(const World &w, const DialogPrompt &p, Terminal &t) {
   t.out << "\n[single selection] " << utf8(p.text) << " (" << utf8(p.title) << ")\n";
-  list_pickable(w, t);
+  list_pickable(w, p, t);
   t.out << "  type a name to pick it, ok or an empty line to accept with nothing picked; back; cancel\n";
   for (std::string line; read_line(t, line);) {
     const std::string b = button(line);
@@ -228,7 +240,7 @@ std::optional<Answer> ask_single(const World &w, const DialogPrompt &p, Terminal
       t.out << "  this dialog takes one name\n";
       continue;
     }
-    if (const Object *o = named_object(w, typed[0], t)) {
+    if (const Object *o = named_object(p, typed[0], t)) {
       Answer a = make(Answer::Dialog::Single, "ok", t);
       a.picks.push_back(o->name);
       return a;
@@ -250,7 +262,7 @@ std::optional<Answer> ask_class(const World &w, const DialogPrompt &p, Terminal 
       t.out << "    " << grid.substr(at, nl - at) << "\n";
     }
   }
-  list_pickable(w, t);
+  list_pickable(w, p, t);
   t.out << "  type names to pick them (-NAME takes one back), then ok or an empty line to accept; back; cancel\n";
   std::vector<std::string> picks;    // as the dialog is to get them
   std::vector<std::string> selected;  // what stays selected, for the person
@@ -261,9 +273,14 @@ std::optional<Answer> ask_class(const World &w, const DialogPrompt &p, Terminal 
     if (!typed.empty() && !b.empty()) typed.pop_back();
     for (const std::string &name : typed) {
       const bool back = name.size() > 1 && name[0] == '-';
-      const Object *o = named_object(w, back ? name.substr(1) : name, t);
+      bool filtered = false;
+      const Object *o = named_object(p, back ? name.substr(1) : name, t, &filtered);
       if (!o) continue;
       const auto at = std::find(selected.begin(), selected.end(), o->name);
+      if (filtered && !back) {  // the dialog will refuse it: not selected
+        picks.push_back(o->name);
+        continue;
+      }
       if (back && at == selected.end()) {
         t.out << "  \"" << name.substr(1) << "\" is not selected\n";
         continue;
@@ -290,6 +307,13 @@ std::optional<Answer> ask_class(const World &w, const DialogPrompt &p, Terminal 
   return a;
 }
 
+// Whether another dialog opened after the event at index at.
+bool dialog_follows(const World &w, size_t at) {
+  for (size_t i = at + 1; i < w.events.size(); ++i)
+    if (w.events[i].what == Event::What::DialogShown) return true;
+  return false;
+}
+
 }  // namespace
 
 void show_new_events(const World &w, Terminal &t) {
@@ -298,10 +322,23 @@ void show_new_events(const World &w, Terminal &t) {
     const std::string text = utf8(e.text), detail = utf8(e.detail);
     switch (e.what) {
       case Event::What::DialogShown: break;  // each dialog is shown as it asks
-      case Event::What::Answered: t.out << "  answered " << text << "\n"; break;
+      case Event::What::Answered:
+        t.out << "  answered " << text << "\n";
+        // The class dialog accepted empty ends the command as Cancel does;
+        // say so when it was the last thing asked.
+        if (e.op == "UF_UI_select_with_class_dialog" && text.rfind("ok, 0 selected", 0) == 0 &&
+            !dialog_follows(w, t.shown_events))
+          t.out << "  nothing picked: the command ends, as Cancel does\n";
+        break;
       case Event::What::Picked: t.out << "  picked " << text << "\n"; break;
       case Event::What::Deselected: t.out << "  deselected " << text << "\n"; break;
-      case Event::What::Refused: t.out << "  refused " << text << " (" << detail << ")\n"; break;
+      case Event::What::Refused:
+        t.out << "  refused " << text
+              << (detail == "filter" ? ": the command's filter refused it"
+                  : detail == "mask" ? ": the dialog's mask does not take it"
+                                     : " (" + detail + ")")
+              << "\n";
+        break;
       case Event::What::MessageBox: t.out << "[message box] " << text << "\n"; break;
       case Event::What::Status: t.out << "[status line] \"" << text << "\"\n"; break;
       case Event::What::Syslog: t.out << "[system log] " << text << (text.empty() || text.back() != '\n' ? "\n" : ""); break;

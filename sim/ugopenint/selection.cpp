@@ -52,6 +52,26 @@ bool mask_allows(const Selection &s, const Object &o) {
   return false;
 }
 
+// Why the open dialog refuses an object, as the host finds when its cursor
+// passes over it or it is picked: "mask", "filter" (the caller's filter is
+// asked, inside the callback), or null when the object can be picked.
+const char *refusal_of(const Object &o) {
+  Selection &s = *world().selection;
+  if (!mask_allows(s, o)) return "mask";
+  if (UF_UI_sel_filter_fn_t filter = s.filter) {
+    int type[3] = {o.type, o.subtype, 0};
+    void *data = s.user_data;
+    void *handle = handle_of(s.serial);
+    int verdict;
+    {
+      InCallback in;
+      verdict = filter(o.tag, type, data, handle);
+    }
+    if (verdict == UF_UI_SEL_REJECT) return "filter";
+  }
+  return nullptr;
+}
+
 // Tells the selection callback, if any, what was just selected and
 // deselected; true when it asks the dialog to close.
 bool report_selection(tag_t selected, tag_t deselected) {
@@ -102,6 +122,7 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
   DialogPrompt prompt;
   prompt.text = message ? message : "";
   prompt.title = title ? title : "";
+  prompt.refusal = [](const Object &o) { return refusal_of(o); };
   std::optional<Answer> a =
       next_answer(single ? Answer::Dialog::Single : Answer::Dialog::Class, op, &prompt);
   bool aborted = !a, closed = false, closed_by_callback = false;
@@ -151,22 +172,9 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
         event(Event::What::Refused, op, name, "already selected");
         continue;
       }
-      if (!mask_allows(*w.selection, *o)) {
-        event(Event::What::Refused, op, name, "mask");
+      if (const char *why = refusal_of(*o)) {
+        event(Event::What::Refused, op, name, why);
         continue;
-      }
-      if (UF_UI_sel_filter_fn_t filter = w.selection->filter) {
-        int type[3] = {o->type, o->subtype, 0};
-        void *data = w.selection->user_data;
-        int verdict;
-        {
-          InCallback in;
-          verdict = filter(t, type, data, handle);
-        }
-        if (verdict == UF_UI_SEL_REJECT) {
-          event(Event::What::Refused, op, name, "filter");
-          continue;
-        }
       }
       set_highlight(t, true);
       out.push_back(t);

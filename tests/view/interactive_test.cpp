@@ -49,6 +49,13 @@ std::string typed_script(const json &script) {
   return out;
 }
 
+json outside_callbacks(const json &trace) {
+  json out = json::array();
+  for (const json &call : trace)
+    if (call["depth"] == 0) out.push_back(call);
+  return out;
+}
+
 class TypedAnswers : public testing::TestWithParam<const char *> {};
 
 TEST_P(TypedAnswers, GiveTheScriptedRunsPartSessionAndTranscript) {
@@ -62,7 +69,10 @@ TEST_P(TypedAnswers, GiveTheScriptedRunsPartSessionAndTranscript) {
   EXPECT_EQ(typed.part["objects"], scripted.part["objects"]);
   EXPECT_EQ(typed.part["marks"], scripted.part["marks"]);
   EXPECT_EQ(typed.part["events"], scripted.part["events"]);
-  EXPECT_EQ(typed.part["trace"], scripted.part["trace"]) << "every host call the same";
+  // Every host call of the command's own the same; at a terminal the
+  // dialog also asks the command's filter about each object it lists, as a
+  // host's cursor does passing over it, inside the dialog (depth 1).
+  EXPECT_EQ(outside_callbacks(typed.part["trace"]), outside_callbacks(scripted.part["trace"]));
   // After the session the transcript follows, as a scripted run prints it.
   ASSERT_GE(typed.out.size(), scripted.out.size());
   EXPECT_EQ(typed.out.substr(typed.out.size() - scripted.out.size()), scripted.out);
@@ -106,6 +116,44 @@ TEST(Interactive, ShowsEachDialogsTextsValuesAndWhatCanBePicked) {
   find_or_fail(r.out, "(end of input: cancel)", menu);
   EXPECT_TRUE(quorne_test::made_objects(r.part).empty());
   EXPECT_TRUE(r.part["marks"].empty());
+}
+
+// The class dialog asks the command's filter about every hole before it
+// lists it, as a host's cursor does passing over it: with a diameter limit
+// of 10 the two holes of 6 are not offered, and one typed all the same is
+// refused by the filter, the session says so.
+TEST(Interactive, HolesTheFilterRefusesAreNotOfferedAndARefusedPickSaysWhy) {
+  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles,
+                           "TOP@1\n50 100\n150 190\n1=10\nok\nHOLE_B1 HOLE_A1 ok\ncancel\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const size_t holes = find_or_fail(r.out, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
+  const size_t listed = find_or_fail(r.out, "    HOLE_A1  circle, diameter 10, centre (10, 10, 0)\n", holes);
+  const size_t typed = find_or_fail(r.out, "  type names to pick them", listed);
+  const std::string list = r.out.substr(holes, typed - holes);
+  EXPECT_EQ(list.find("HOLE_B1"), std::string::npos) << list;
+  EXPECT_EQ(list.find("HOLE_B2"), std::string::npos) << list;
+  find_or_fail(list, "  (2 objects the dialog would show are refused by the command's filter, and not listed)\n");
+  const size_t told = find_or_fail(r.out, "  \"HOLE_B1\" is refused by the command's filter (circle, diameter 6", typed);
+  const size_t refused = find_or_fail(r.out, "  refused HOLE_B1: the command's filter refused it\n", told);
+  find_or_fail(r.out, "  picked HOLE_A1\n", refused);
+  find_or_fail(r.out, "  answered ok, 1 selected\n", refused);
+  EXPECT_EQ(quorne_test::note_texts(r.part).size(), 4u + 4u + 1u) << "the header, one row and its number";
+}
+
+// A view whose axis none of the holes share: the filter refuses them all,
+// the dialog says so, and accepting it empty ends the command, explained.
+TEST(Interactive, NothingToPickIsExplainedAndAcceptingEmptyEndsTheCommand) {
+  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles, "FRONT@2\n50 100\n150 190\n\nok\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const size_t holes = find_or_fail(r.out, "[class selection] ");
+  const size_t none = find_or_fail(
+      r.out, "  nothing in the part can be picked here: 6 objects the dialog would show are refused by the command's filter\n",
+      holes);
+  const size_t answered = find_or_fail(r.out, "  answered ok, 0 selected\n", none);
+  const size_t ends = find_or_fail(r.out, "  nothing picked: the command ends, as Cancel does\n", answered);
+  EXPECT_EQ(r.out.find("[class selection] ", holes + 1), std::string::npos) << "no dialog after it";
+  EXPECT_LT(ends, r.out.find("scenario: six_holes.json")) << "said before the transcript";
+  EXPECT_TRUE(quorne_test::made_objects(r.part).empty());
 }
 
 TEST(Interactive, OffersTheHolesWithTheirTypeAndDiameter) {
