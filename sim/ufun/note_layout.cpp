@@ -22,9 +22,12 @@ double note_line_width(const std::string &cp932, const Prefs &p) {
   const double full = size * usable(p.mpr[kMprAspect]) * usable(p.mpr[kMprSpacing]);
   double columns = 0;
   for (size_t i = 0; i < cp932.size(); ++i) {
-    // A lead byte with its trail is one full-width character: two columns.
-    if (cp932_lead(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size()) ++i, ++columns;
-    ++columns;
+    if (cp932_lead(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size()) {
+      ++i;  // a lead byte with its trail: one full-width character, two columns
+      columns += 2;
+    } else {
+      columns += 1;
+    }
   }
   return columns * full / 2;
 }
