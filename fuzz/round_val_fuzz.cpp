@@ -1,8 +1,11 @@
 // libFuzzer target: the library's decimal text and rounding, against a
 // reference built on the C library (glibc prints and reads doubles
-// correctly rounded) and plain string arithmetic. Input: eight bytes of a
-// double, one byte choosing the places; or, after a first byte '#', a
-// decimal text for the parser.
+// correctly rounded) and plain string arithmetic, and its fixed-width fast
+// paths against its own big-integer code. Input: eight bytes of a double,
+// one byte choosing the places; after a first byte '%', a halfway point
+// (eight bytes of a whole number, one of places, one of units in the last
+// place to step off it); or, after a first byte '#', a decimal text for the
+// parser.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +15,10 @@
 #include <string>
 
 #include "model/decimal.h"
+#include "model/decimal_exact.h"
+#include "model/decimal_fast.h"
 #include "model/round_val.h"
+#include "tests/model/exact_route.h"
 #include "tests/model/reference_decimal.h"
 
 namespace {
@@ -48,7 +54,33 @@ double ReferenceRoundVal(double x, int places) {
   return std::strtod(text.c_str(), nullptr) * 10;
 }
 
+// Where a fast path answers, it answers as the big integers do.
+void CheckFastPaths(double x, int places) {
+  char want[17];
+  int want_exp = 0;
+  uint64_t dig = 0;
+  int dig_exp = 0;
+  if (DecimalDigitsFast(x, &dig, &dig_exp)) {
+    if (DecimalDigitsExact(x, want, &want_exp) != 0 || std::to_string(dig) != std::string(want, 17) ||
+        dig_exp != want_exp)
+      Fault("DecimalDigitsFast", x, 17, std::to_string(dig) + "e" + std::to_string(dig_exp),
+            std::string(want, 17) + "e" + std::to_string(want_exp));
+  }
+  int p = places % 18;
+  double got = 0;
+  if (DecimalRoundFast(x, p, &got)) {
+    double ref = exact::RoundText(x, p);
+    if (refdec::Bits(got) != refdec::Bits(ref)) Fault("DecimalRoundFast", x, p, Hex(got), Hex(ref));
+  }
+  if (std::isfinite(x)) {
+    double r = RoundVal(x, 14, places % 15);
+    double ref = exact::RoundVal(x, places % 15);
+    if (refdec::Bits(r) != refdec::Bits(ref)) Fault("RoundVal against the text route", x, places % 15, Hex(r), Hex(ref));
+  }
+}
+
 void CheckDouble(double x, int places) {
+  CheckFastPaths(x, places);
   if (!std::isfinite(x)) {
     std::string got = Fixed(x, places % 21);
     const char *want = std::isnan(x) ? "nan" : x > 0 ? "inf" : "-inf";
@@ -77,6 +109,24 @@ void CheckDouble(double x, int places) {
   if (refdec::Bits(r) != refdec::Bits(ref)) Fault("RoundVal", x, q, Hex(r), Hex(ref));
 }
 
+// The double nearest whole.5 x 10^-places, stepped off by -3..3 units in
+// the last place, at those places.
+void CheckHalfway(const uint8_t *data, size_t size) {
+  if (size < 10) return;
+  uint64_t whole;
+  std::memcpy(&whole, data, sizeof whole);
+  int places = data[8] % 15;
+  int step = static_cast<int>(data[9] % 7) - 3;
+  std::string text = std::to_string(whole % 100000000000ull);
+  while (static_cast<int>(text.size()) <= places) text = "0" + text;
+  text.insert(text.size() - static_cast<size_t>(places), ".");
+  double x = std::strtod((text + "5").c_str(), nullptr);
+  for (; step > 0; step--) x = std::nextafter(x, INFINITY);
+  for (; step < 0; step++) x = std::nextafter(x, -INFINITY);
+  if (whole >> 63) x = -x;
+  CheckDouble(x, places);
+}
+
 // A decimal text as DecimalParse takes it: an optional minus, digits, an
 // optional point and digits. Other bytes of the input are dropped.
 void CheckText(const uint8_t *data, size_t size) {
@@ -100,6 +150,10 @@ void CheckText(const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size >= 1 && data[0] == '#') {
     CheckText(data + 1, size - 1);
+    return 0;
+  }
+  if (size >= 1 && data[0] == '%') {
+    CheckHalfway(data + 1, size - 1);
     return 0;
   }
   if (size < 9) return 0;

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "model/decimal.h"
+#include "model/decimal_fast.h"
 
 /* Limits on guard that keep -(guard + 1) an ordinary int; beyond them the
 ** nudge is 0 or inf all the same. */
@@ -31,7 +32,9 @@ static bool IsFinite(double d_x) {
 #define ROUND_VAL_DOUBLE_MATH
 #endif
 
-/* Returns inf and nan unchanged, and x unchanged when places + 1 decimals
+/* The quotient's text is read back without being written where the fixed-width
+** paths can (decimal_fast.h); anywhere else it is written and parsed.
+** Returns inf and nan unchanged, and x unchanged when places + 1 decimals
 ** are more than the text buffer takes for x (places outside -1..19 for
 ** some x). The nudge 10^-(guard+1) is the double nearest that power. */
 ROUND_VAL_DOUBLE_MATH double RoundVal(double x, int guard, int places) {
@@ -41,7 +44,9 @@ ROUND_VAL_DOUBLE_MATH double RoundVal(double x, int guard, int places) {
   double d_nud = DecimalPow10(-(guard + 1));
   double d_y = x < 0 ? x - d_nud : x + d_nud;
   double d_q = d_y / 10.0;
-  char c_txt[DECIMAL_BUFSIZE];
+  double d_r;
+  if (DecimalRoundFast(d_q, places + 1, &d_r)) return d_r * 10.0;
+  char c_txt[DECIMAL_BUFSIZE]; /* the exact route, by way of the text itself */
   if (places < -1 || places >= DECIMAL_MAX_PLACES ||
       DecimalFixed(d_q, places + 1, c_txt, DECIMAL_BUFSIZE) < 0)
     return x;

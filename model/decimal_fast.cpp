@@ -1,0 +1,367 @@
+/*
+** Fast paths of the decimal conversion for the magnitudes a drawing holds,
+** in fixed-width integers: 64-bit words, 128-bit values as two of them,
+** and products from 32 x 32 -> 64 multiplies, so that the 32-bit build
+** computes exactly what the 64-bit one does. A path that cannot be sure
+** answers false, and the big-integer code (decimal_exact.cpp) takes over.
+*/
+#include "model/decimal_fast.h"
+
+#include "model/double_bits.h"
+
+/* Powers of five and of ten that fit in 64 bits; 5^27 and 10^19 are the last. */
+static const uint64_t pow5_u64[28] = {
+    1ull,
+    5ull,
+    25ull,
+    125ull,
+    625ull,
+    3125ull,
+    15625ull,
+    78125ull,
+    390625ull,
+    1953125ull,
+    9765625ull,
+    48828125ull,
+    244140625ull,
+    1220703125ull,
+    6103515625ull,
+    30517578125ull,
+    152587890625ull,
+    762939453125ull,
+    3814697265625ull,
+    19073486328125ull,
+    95367431640625ull,
+    476837158203125ull,
+    2384185791015625ull,
+    11920928955078125ull,
+    59604644775390625ull,
+    298023223876953125ull,
+    1490116119384765625ull,
+    7450580596923828125ull};
+
+static const uint64_t pow10_u64[20] = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+    10000000000000000ull,
+    100000000000000000ull,
+    1000000000000000000ull,
+    10000000000000000000ull};
+
+/* n / 10^c for n below 2^60, c from 1 to 17, without a division: floor of
+** n x mul / 2^(64 + sht), mul = ceil(2^(60 + l) / 10^c), sht = l - 4, l the
+** bit length of 10^c - 1. Exact since mul x 10^c exceeds 2^(60 + l) by
+** less than 2^l (Granlund and Montgomery's condition for 60-bit n). */
+static const struct {
+  uint64_t mul; /* the reciprocal, scaled */
+  int sht;      /* the shift after the upper word */
+} div_pow10[18] = {
+    {0ull, 0},
+    {1844674407370955162ull, 0},
+    {1475739525896764130ull, 3},
+    {1180591620717411304ull, 6},
+    {1888946593147858086ull, 10},
+    {1511157274518286469ull, 13},
+    {1208925819614629175ull, 16},
+    {1934281311383406680ull, 20},
+    {1547425049106725344ull, 23},
+    {1237940039285380275ull, 26},
+    {1980704062856608440ull, 30},
+    {1584563250285286752ull, 33},
+    {1267650600228229402ull, 36},
+    {2028240960365167043ull, 40},
+    {1622592768292133634ull, 43},
+    {1298074214633706908ull, 46},
+    {2076918743413931052ull, 50},
+    {1661534994731144842ull, 53},
+};
+
+/* The doubles nearest 10^-j, for a first guess by one product. */
+static const double pow10_neg[18] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,
+                                     1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
+                                     1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
+
+#define TEN_TO_16 10000000000000000ull
+#define TEN_TO_17 100000000000000000ull
+
+/* Highest power of two the digits take (|x| below 2^52: the scaled value
+** then keeps a fraction), and the lowest (10^s with s up to 54 fits in
+** two words). */
+#define DIGITS_TOP_LOG2 51
+#define DIGITS_LOW_LOG2 (-120)
+
+/* What lies below the kept digits, against half a unit of the last one. */
+#define REST_ZERO 0
+#define REST_BELOW_HALF 1
+#define REST_HALF 2
+#define REST_ABOVE_HALF 3
+
+typedef struct {
+  uint64_t hig; /* bits 64..127 */
+  uint64_t low; /* bits 0..63 */
+} wide_t;
+
+/* ---- 128-bit arithmetic ---- */
+
+/* a x b in full, from four 32 x 32 -> 64 products. */
+static wide_t WideMul(uint64_t a, uint64_t b) {
+  uint64_t i_al = (uint32_t)a, i_ah = a >> 32, i_bl = (uint32_t)b, i_bh = b >> 32;
+  uint64_t i_ll = i_al * i_bl, i_lh = i_al * i_bh, i_hl = i_ah * i_bl, i_hh = i_ah * i_bh;
+  uint64_t i_mid = (i_ll >> 32) + (uint32_t)i_lh + (uint32_t)i_hl; /* below 3 x 2^32 */
+  wide_t w;
+  w.low = (i_mid << 32) | (uint32_t)i_ll;
+  w.hig = i_hh + (i_lh >> 32) + (i_hl >> 32) + (i_mid >> 32);
+  return w;
+}
+
+/* Sign of a - b. */
+static int WideCompare(wide_t a, wide_t b) {
+  if (a.hig != b.hig) return a.hig < b.hig ? -1 : 1;
+  if (a.low != b.low) return a.low < b.low ? -1 : 1;
+  return 0;
+}
+
+static int BitLength(uint64_t a) { return a == 0 ? 0 : 64 - __builtin_clzll(a); }
+
+/* i_num / 10^i_cnt rounded down, for i_num below 2^60 and i_cnt 1 to 17. */
+static uint64_t DivPow10(uint64_t i_num, int i_cnt) {
+  return WideMul(i_num, div_pow10[i_cnt].mul).hig >> div_pow10[i_cnt].sht;
+}
+
+/* 5^i_s for i_s from 0 to 54. */
+static wide_t Pow5Wide(int i_s) {
+  if (i_s <= 27) {
+    wide_t w = {0, pow5_u64[i_s]};
+    return w;
+  }
+  return WideMul(pow5_u64[27], pow5_u64[i_s - 27]);
+}
+
+/* ---- 17 significant digits ---- */
+
+/* floor(i_e x log10 2), exactly for i_e from -1100 to 1100, rounding down
+** without shifting a negative number. */
+static int Log10Pow2Floor(int i_e) {
+  if (i_e >= 0) return (i_e * 78913) >> 18;
+  return -((-i_e * 78913 + 262143) >> 18);
+}
+
+/* The integer part of w >> i_sht (w three words, w[0] the lowest) into
+** *a_int, false when it does not fit in 64 bits; *a_rst tells what the
+** bits shifted out were against half. i_sht runs 0 to 127. */
+static bool ShiftOut(const uint64_t w[3], int i_sht, uint64_t *a_int, int *a_rst) {
+  uint64_t i_hal = 0, i_sti = 0; /* the top bit shifted out, and any below it */
+  if (i_sht >= 1 && i_sht <= 64) {
+    i_hal = (w[0] >> (i_sht - 1)) & 1;
+    i_sti = i_sht > 1 ? w[0] << (65 - i_sht) : 0;
+  } else if (i_sht > 64) {
+    int i_up = i_sht - 64;
+    i_hal = (w[1] >> (i_up - 1)) & 1;
+    i_sti = w[0] | (i_up > 1 ? w[1] << (65 - i_up) : 0);
+  }
+  *a_rst = i_hal ? (i_sti ? REST_ABOVE_HALF : REST_HALF) : (i_sti ? REST_BELOW_HALF : REST_ZERO);
+
+  if (i_sht == 0) {
+    if (w[2] != 0 || w[1] != 0) return false;
+    *a_int = w[0];
+  } else if (i_sht < 64) {
+    if (w[2] != 0 || (w[1] >> i_sht) != 0) return false;
+    *a_int = (w[0] >> i_sht) | (w[1] << (64 - i_sht));
+  } else if (i_sht == 64) {
+    if (w[2] != 0) return false;
+    *a_int = w[1];
+  } else {
+    int i_up = i_sht - 64;
+    if ((w[2] >> i_up) != 0) return false;
+    *a_int = (w[1] >> i_up) | (w[2] << (64 - i_up));
+  }
+  return true;
+}
+
+/* Drops the last digit of *a_int into what lies below the kept digits. */
+static void DropDigit(uint64_t *a_int, int *a_rst) {
+  uint64_t i_quo = DivPow10(*a_int, 1);
+  int i_dig = (int)(*a_int - 10 * i_quo);
+  *a_int = i_quo;
+  if (i_dig > 5) *a_rst = REST_ABOVE_HALF;
+  else if (i_dig == 5) *a_rst = *a_rst == REST_ZERO ? REST_HALF : REST_ABOVE_HALF;
+  else if (i_dig > 0) *a_rst = REST_BELOW_HALF;
+  else *a_rst = *a_rst == REST_ZERO ? REST_ZERO : REST_BELOW_HALF;
+}
+
+/* |x| = man x 2^e2 scaled by 10^s is man x 5^s x 2^(e2 + s): the product
+** in three words, shifted right by -(e2 + s), gives the integer part and
+** the rest exactly. s is chosen for 17 or 18 digits; a surplus one is
+** dropped into the rest, and the 17 kept go up on more than half, or on
+** half when odd. */
+bool DecimalDigitsFast(double x, uint64_t *a_dig, int *a_exp) {
+  uint64_t i_bit = DoubleBits(x);
+  int i_bex = (int)((i_bit >> 52) & EXPONENT_ALL);
+  int i_lg2 = i_bex - 1023; /* 2^i_lg2 <= |x| < 2^(i_lg2 + 1) */
+  if (i_bex == 0 || i_lg2 < DIGITS_LOW_LOG2 || i_lg2 > DIGITS_TOP_LOG2) return false;
+  uint64_t i_man = (i_bit & FRACTION_MASK) | HIDDEN_BIT;
+
+  int i_pow = Log10Pow2Floor(i_lg2); /* the first digit's power, or one below */
+  int i_s = 16 - i_pow;              /* from 1 to 53 */
+  wide_t p5 = Pow5Wide(i_s);
+  wide_t lo = WideMul(i_man, p5.low);
+  uint64_t w[3] = {lo.low, lo.hig, 0};
+  if (p5.hig != 0) {
+    wide_t hi = WideMul(i_man, p5.hig);
+    w[1] += hi.low;
+    w[2] = hi.hig + (w[1] < hi.low ? 1 : 0);
+  }
+  uint64_t i_int;
+  int i_rst;
+  if (!ShiftOut(w, 52 - i_lg2 - i_s, &i_int, &i_rst)) return false;
+
+  if (i_int >= TEN_TO_17) {
+    DropDigit(&i_int, &i_rst);
+    i_pow++;
+  }
+  if (i_int < TEN_TO_16 || i_int >= TEN_TO_17) return false; /* never: the estimate holds */
+  if (i_rst == REST_ABOVE_HALF || (i_rst == REST_HALF && (i_int & 1) != 0)) i_int++;
+  if (i_int == TEN_TO_17) { /* 99...9 went up to 100...0 */
+    i_int = TEN_TO_16;
+    i_pow++;
+  }
+  *a_dig = i_int;
+  *a_exp = i_pow;
+  return true;
+}
+
+/* ---- the nearest double ---- */
+
+/* The double nearest an integer below 2^64, ties to even. */
+static double NearestOfInteger(uint64_t i_val) {
+  int i_len = BitLength(i_val);
+  if (i_len <= 53) return (double)i_val; /* exact, whatever the rounding mode */
+  int i_sht = i_len - 53;
+  uint64_t i_man = i_val >> i_sht;
+  uint64_t i_rem = i_val & ((((uint64_t)1) << i_sht) - 1);
+  uint64_t i_hal = ((uint64_t)1) << (i_sht - 1);
+  if (i_rem > i_hal || (i_rem == i_hal && (i_man & 1) != 0)) i_man++;
+  if ((i_man >> 53) != 0) { /* went up to the next power of two */
+    i_man >>= 1;
+    i_sht++;
+  }
+  return BitsDouble((((uint64_t)(1075 + i_sht)) << 52) | (i_man & FRACTION_MASK));
+}
+
+/* a x 2^i_sht into *a_out; false when it takes more than 128 bits. */
+static bool ShiftWide(uint64_t a, int i_sht, wide_t *a_out) {
+  if (BitLength(a) + i_sht > 128) return false;
+  if (i_sht == 0) {
+    a_out->hig = 0;
+    a_out->low = a;
+  } else if (i_sht < 64) {
+    a_out->hig = a >> (64 - i_sht);
+    a_out->low = a << i_sht;
+  } else {
+    a_out->hig = a << (i_sht - 64);
+    a_out->low = 0;
+  }
+  return true;
+}
+
+/* a - b, for a >= b. */
+static wide_t WideSub(wide_t a, wide_t b) {
+  wide_t w;
+  w.low = a.low - b.low;
+  w.hig = a.hig - b.hig - (a.low < b.low ? 1 : 0);
+  return w;
+}
+
+/* The double nearest i_num / 10^i_j, i_j from 1 to 17. A first guess from
+** one division is moved a double at a time until the exact quotient lies
+** within half a unit of it. In units of 2^e2 / den (den = 10^i_j) the
+** distance from the guess man x 2^e2 is the integer
+**   num x 2^-e2 - man x den,
+** both terms below 2^110, and half a unit in the last place is den / 2
+** (den / 4 below a power of two). A guess that stays off gives up. */
+static bool NearestOfQuotient(uint64_t i_num, int i_j, double *a_out) {
+  uint64_t i_den = pow10_u64[i_j];
+  uint64_t i_bit = DoubleBits((double)i_num * pow10_neg[i_j]);
+  for (int i_try = 0; i_try < 4; i_try++) {
+    int i_bex = (int)(i_bit >> 52);
+    if (i_bex == 0 || i_bex > 1075) return false; /* subnormal, or 2^53 and up */
+    uint64_t i_man = (i_bit & FRACTION_MASK) | HIDDEN_BIT;
+    wide_t num, gue = WideMul(i_man, i_den);
+    if (!ShiftWide(i_num, 1075 - i_bex, &num)) return false;
+    bool b_dow = WideCompare(num, gue) < 0; /* the quotient lies below the guess */
+    wide_t dis = b_dow ? WideSub(gue, num) : WideSub(num, gue);
+    int i_cmp = 1; /* sign of the distance against half a unit */
+    if (dis.hig == 0 && dis.low < i_den) { /* below 2^57: times four fits */
+      bool b_nar = b_dow && (i_bit & FRACTION_MASK) == 0 && i_bex > 1;
+      uint64_t i_sca = dis.low * (b_nar ? 4 : 2);
+      i_cmp = i_sca < i_den ? -1 : i_sca == i_den ? 0 : 1;
+    }
+    if (i_cmp > 0) {
+      i_bit = b_dow ? i_bit - 1 : i_bit + 1;
+      continue;
+    }
+    if (i_cmp == 0 && (i_man & 1) != 0) i_bit = b_dow ? i_bit - 1 : i_bit + 1; /* ties to even */
+    *a_out = BitsDouble(i_bit);
+    return true;
+  }
+  return false;
+}
+
+bool DecimalScaleFast(uint64_t i_dig, int i_k, double *a_out) {
+  if (i_k < -17 || i_k > 19) return false;
+  if (i_dig == 0) {
+    *a_out = 0.0;
+    return true;
+  }
+  if (i_k >= 0) {
+    wide_t v = WideMul(i_dig, pow10_u64[i_k]);
+    if (v.hig != 0) return false;
+    *a_out = NearestOfInteger(v.low);
+    return true;
+  }
+  return NearestOfQuotient(i_dig, -i_k, a_out);
+}
+
+/* ---- the cut, and the double read back ---- */
+
+bool DecimalRoundFast(double x, int places, double *a_out) {
+  uint64_t i_sig = DoubleBits(x) & SIGN_BIT;
+  if (places < 0 || places > 17) return false;
+  if ((DoubleBits(x) & ~SIGN_BIT) == 0) { /* "0.00" or "-0.00" */
+    *a_out = BitsDouble(i_sig);
+    return true;
+  }
+  uint64_t i_dig;
+  int i_pow;
+  if (!DecimalDigitsFast(x, &i_dig, &i_pow)) return false;
+
+  /* The digits stand for powers i_pow down to i_pow - 16; the cut keeps
+  ** those down to -places, going up when the first digit cut is 5 or more. */
+  int i_drop = 16 - i_pow - places;
+  int i_k = -places;
+  if (i_drop <= 0) {
+    i_k = i_pow - 16; /* nothing cut: the text is the digits and zeros */
+  } else if (i_drop <= 17) {
+    i_dig = DivPow10(i_dig + 5 * pow10_u64[i_drop - 1], i_drop); /* below 1.5 x 10^17 */
+  } else {
+    i_dig = 0; /* the first digit cut is a leading zero */
+  }
+  double d_mag;
+  if (!DecimalScaleFast(i_dig, i_k, &d_mag)) return false;
+  *a_out = BitsDouble(i_sig | DoubleBits(d_mag));
+  return true;
+}

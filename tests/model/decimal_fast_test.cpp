@@ -1,0 +1,187 @@
+// The fixed-width paths of the decimal conversion against the big-integer
+// code, on values where a slip would show: halfway points at every places
+// a caller passes and the doubles a few units either side, values near 16
+// and near powers of ten, 17-digit ties, subnormals, signed zeros,
+// infinities and NaN. Where a fast path answers it must agree bit for bit;
+// over the magnitudes a drawing holds it must answer.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/decimal.h"
+#include "model/decimal_exact.h"
+#include "model/decimal_fast.h"
+#include "model/round_val.h"
+#include "tests/model/exact_route.h"
+#include "tests/model/reference_decimal.h"
+
+namespace {
+
+using refdec::Bits;
+
+const int kGuard = 14;
+
+// A value and the places where it sits on a halfway point (-1: none).
+struct Value {
+  double x;
+  int halfway_places;
+};
+
+double Step(double x, int ulps) {
+  for (; ulps > 0; ulps--) x = std::nextafter(x, INFINITY);
+  for (; ulps < 0; ulps++) x = std::nextafter(x, -INFINITY);
+  return x;
+}
+
+// x and -x, and the doubles up to three units in the last place either side.
+void AddAround(std::vector<Value> *out, double x, int halfway_places) {
+  for (int k = -3; k <= 3; k++) {
+    out->push_back({Step(x, k), halfway_places});
+    out->push_back({-Step(x, k), halfway_places});
+  }
+}
+
+std::vector<Value> GeneratedValues() {
+  refdec::Doubles gen(0x5eed0031);
+  std::vector<Value> out;
+  // Halfway points: n.ddd5 with p digits d, for whole parts small and large.
+  const char *wholes[] = {"0", "1", "2", "7", "15", "16", "99", "999", "2030", "123456"};
+  for (int p = 0; p <= kGuard; p++) {
+    for (const char *whole : wholes) {
+      std::string text = std::string(whole) + ".";
+      for (int k = 0; k < p; k++) text += static_cast<char>('0' + gen.Below(10));
+      text += '5';
+      AddAround(&out, std::strtod(text.c_str(), nullptr), p);
+    }
+  }
+  // Near 16, where the nudge stops counting, and near powers of ten.
+  for (double x : {16.0, 15.5, 16.5, 19.5, 18.125, 2.675, 1.6, 0.16, 160.0})
+    AddAround(&out, x, -1);
+  for (int e = -40; e <= 22; e++)
+    AddAround(&out, std::strtod(("1e" + std::to_string(e)).c_str(), nullptr), -1);
+  AddAround(&out, std::ldexp(1.0, 52), -1);  // where the fast digits stop
+  AddAround(&out, std::ldexp(1.0, -120), -1);
+  // 17-digit ties: m x 2^-n with m x 5^n of exactly 18 digits, the last a 5.
+  for (int n = 2; n <= 25; n++) {
+    double lo = std::ceil(1e17 / std::pow(5.0, n)), hi = std::floor(1e18 / std::pow(5.0, n));
+    hi = std::fmin(hi, 9007199254740991.0);
+    for (int k = 0; k < 6 && lo <= hi; k++) {
+      uint64_t m = static_cast<uint64_t>(lo) + gen.Next() % static_cast<uint64_t>(hi - lo + 1);
+      m |= 1;
+      out.push_back({std::ldexp(static_cast<double>(m), -n), -1});
+    }
+  }
+  // Subnormals, the least normal, zeros, infinities, NaN.
+  const double denorm = std::numeric_limits<double>::denorm_min();
+  for (double x : std::vector<double>{denorm, 3 * denorm, DBL_MIN, std::nextafter(DBL_MIN, 0.0), 0.0, -0.0, DBL_MAX,
+                   INFINITY, -INFINITY, NAN})
+    out.push_back({x, -1});
+  for (int i = 0; i < 2000; i++) out.push_back({gen.Any(), -1});
+  for (int i = 0; i < 1000; i++) out.push_back({gen.LogUniform(-3.0, 4.0), -1});
+  return out;
+}
+
+bool InFastRange(double x) {
+  double a = std::fabs(x);
+  return std::isnormal(x) && a >= std::ldexp(1.0, -120) && a < std::ldexp(1.0, 52);
+}
+
+TEST(DecimalFast, DigitsMatchTheBigIntegers) {
+  for (const Value &v : GeneratedValues()) {
+    char want[17];
+    int want_exp = 0;
+    int status = DecimalDigitsExact(v.x, want, &want_exp);
+    uint64_t got = 0;
+    int got_exp = 0;
+    bool fast = DecimalDigitsFast(v.x, &got, &got_exp);
+    ASSERT_EQ(fast, InFastRange(v.x)) << refdec::Plain17(v.x);
+    if (!fast) continue;
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(std::to_string(got), std::string(want, 17)) << refdec::Plain17(v.x);
+    ASSERT_EQ(got_exp, want_exp) << refdec::Plain17(v.x);
+  }
+}
+
+// The cut and the read-back together, at the value's own halfway places and
+// at two others up to 19 (the fast path takes up to 17).
+TEST(DecimalFast, CutAndReadBackMatchTheBigIntegers) {
+  refdec::Doubles gen(0x5eed0032);
+  for (const Value &v : GeneratedValues()) {
+    int places[] = {v.halfway_places >= 0 ? v.halfway_places : gen.Below(16), gen.Below(20),
+                    gen.Below(20)};
+    for (int p : places) {
+      double got = 0;
+      bool fast = DecimalRoundFast(v.x, p, &got);
+      ASSERT_EQ(fast, p <= 17 && (InFastRange(v.x) || v.x == 0))
+          << refdec::Plain17(v.x) << " at " << p;
+      if (!fast) continue;
+      double want = exact::RoundText(v.x, p);
+      ASSERT_EQ(Bits(got), Bits(want)) << exact::FixedText(v.x, p) << " from "
+                                       << refdec::Plain17(v.x) << " at " << p;
+    }
+  }
+}
+
+// D x 10^k for D of 1 to 19 digits and k from -19 to 19, ties between two
+// doubles included: (2M + 1) x 2^a x 5^j / 10^j lies halfway when 2M + 1 has
+// 54 bits.
+TEST(DecimalFast, ScaleMatchesTheBigIntegers) {
+  refdec::Doubles gen(0x5eed0033);
+  struct Scaled {
+    uint64_t d;
+    int k;
+  };
+  std::vector<Scaled> cases;
+  for (int i = 0; i < 3000; i++) {
+    int digits = 1 + gen.Below(19);
+    uint64_t d = 0;
+    for (int n = 0; n < digits; n++) d = d * 10 + static_cast<uint64_t>(gen.Below(10));
+    cases.push_back({d, gen.Below(39) - 19});
+  }
+  for (int j = 0; j <= 3; j++) {
+    for (int a = 0; a <= 2; a++) {
+      for (int delta : {-1, 0, 1}) {
+        uint64_t odd = ((uint64_t{1} << 52) | (gen.Next() & ((uint64_t{1} << 52) - 1))) * 2 + 1;
+        uint64_t d = (odd << a) * static_cast<uint64_t>(std::pow(5.0, j));
+        cases.push_back({d + static_cast<uint64_t>(delta), -j});
+      }
+    }
+  }
+  for (const Scaled &c : cases) {
+    double got = 0;
+    if (!DecimalScaleFast(c.d, c.k, &got)) {
+      // it gives up only below 10^-17, on a product from 2^64 or a quotient from 2^53 up
+      ASSERT_TRUE(c.k < -17 || (c.k >= 0 ? static_cast<double>(c.d) * std::pow(10.0, c.k) >= 1.8e19
+                                         : static_cast<double>(c.d) / std::pow(10.0, -c.k) >= 9e15))
+          << c.d << "e" << c.k;
+      continue;
+    }
+    std::string digits = std::to_string(c.d);
+    double want = c.d == 0 ? 0.0 : DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), c.k);
+    ASSERT_EQ(Bits(got), Bits(want)) << digits << "e" << c.k;
+  }
+}
+
+// RoundVal as a whole, the fast route and the text route agreeing: at
+// guard 14 the cut falls on the tenth at places + 1.
+TEST(DecimalFast, RoundValMatchesTheTextRoute) {
+  refdec::Doubles gen(0x5eed0034);
+  for (const Value &v : GeneratedValues()) {
+    int p = v.halfway_places >= 0 ? v.halfway_places : gen.Below(kGuard + 1);
+    double got = RoundVal(v.x, kGuard, p);
+    double want = exact::RoundVal(v.x, p);
+    if (std::isnan(v.x)) {
+      ASSERT_TRUE(std::isnan(got));
+      continue;
+    }
+    ASSERT_EQ(Bits(got), Bits(want)) << refdec::Plain17(v.x) << " at " << p;
+  }
+}
+
+}  // namespace
