@@ -30,7 +30,7 @@ bool batch_ok(const u_dat_t &u_dat, int result, int holes) {
 void BM_Batch(benchmark::State &state) {
   const int holes = static_cast<int>(state.range(0));
   const int groups = static_cast<int>(state.range(1));
-  double calls = 0, queries = 0, rows = 0;
+  double calls = 0, queries = 0, rows = 0, faults = 0;
   size_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -46,11 +46,13 @@ void BM_Batch(benchmark::State &state) {
     long before = bench::host_calls();
     long queries_before = sim::world().call_counts["UF_OBJ_ask_type_and_subtype"];
     bench::reset_heap_peak();
+    long faults_before = bench::page_faults();
     state.ResumeTiming();
 
     int result = ElementStep(&u_dat);
 
     state.PauseTiming();
+    faults += static_cast<double>(bench::page_faults() - faults_before);
     if (!batch_ok(u_dat, result, holes)) {
       state.SkipWithError("the batch did not write every row cleanly");
       break;
@@ -66,6 +68,7 @@ void BM_Batch(benchmark::State &state) {
   using C = benchmark::Counter;
   state.counters["calls"] = C(calls, C::kAvgIterations);
   state.counters["queries"] = C(queries, C::kAvgIterations);
+  state.counters["faults"] = C(faults, C::kAvgIterations);  // page faults in the timed part
   state.counters["per_call"] = C(calls, C::kIsRate | C::kInvert);
   state.counters["rows/s"] = C(rows, C::kIsRate);
   state.counters["heap_peak"] = C(static_cast<double>(peak), C::kDefaults, C::OneK::kIs1024);

@@ -3,12 +3,21 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <climits>
 #include <cstdlib>
 #include <new>
 
 namespace bench {
 
 namespace {
+
+// Before main: every allocation from the heap proper, and the heap never
+// handed back, so that pages freed between repetitions stay warm.
+const bool g_memory_kept = [] {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  return true;
+}();
 
 // Plain counters: the benchmarks run on one thread.
 size_t g_in_use = 0;
@@ -33,6 +42,12 @@ void counted_free(void *p) {
 size_t heap_in_use() { return g_in_use; }
 size_t heap_peak() { return g_peak; }
 void reset_heap_peak() { g_peak = g_in_use; }
+
+long page_faults() {
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
 
 size_t max_rss() {
   struct rusage u {};

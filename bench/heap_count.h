@@ -15,6 +15,14 @@ void reset_heap_peak();   // the peak starts again from what is in use now
 // The process's peak resident set so far, in bytes (getrusage ru_maxrss).
 size_t max_rss();
 
+// Page faults the process has taken so far (getrusage ru_minflt + ru_majflt).
+long page_faults();
+
+// From the start of every benchmark program: memory freed stays mapped in
+// the heap (no chunk of its own from mmap, no trimming of the heap's top),
+// so a world rebuilt between repetitions reuses pages already touched and
+// the timed part takes no page faults for what the harness freed.
+
 }  // namespace bench
 
 #endif
