@@ -163,15 +163,25 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
   for (const ReadNote &note : rb.notes) {
     const NoteShape s = shape(note, note_at(note));
     const double size = note.size > 0 ? note.size : 1;
+    const double spacing = note.spacing > 0 ? note.spacing : 1;
     const int across = note.alignment >= 1 && note.alignment <= 9 ? (note.alignment - 1) % 3 : 0;
-    const char *anchor = across == 0 ? "start" : across == 1 ? "middle" : "end";
     for (size_t i = 0; i < note.lines.size(); ++i) {
       // Each line's baseline: its em square's height under the box's top,
       // less the part of the square that lies below the baseline.
       const double baseline = s.anchor.y + s.top - (1 - kDescent) * size - kLineGap * size * static_cast<double>(i);
-      out << "<text transform=\"translate(" << n(s.anchor.x) << " " << n(-baseline) << ") scale(" << n(s.stretch)
-          << " 1)\" font-size=\"" << n(size) << "\" text-anchor=\"" << anchor << "\" fill=\""
-          << palette_colour(note.color) << "\">" << xml_text(note.lines[i]) << "</text>\n";
+      // Each line starts where the host lays it out, worked out here: a
+      // renderer need not place text-anchor under the squeezing scale as
+      // the host would (rsvg-convert measures the unsqueezed text). Its
+      // length, in the text's own units, pins its far end too.
+      const double width =
+          static_cast<double>(display_width(note.lines[i])) * size * s.stretch * spacing / 2;
+      const double left = s.anchor.x + (across == 0   ? s.left
+                                        : across == 1 ? (s.left + s.right - width) / 2
+                                                      : s.right - width);
+      out << "<text transform=\"translate(" << n(left) << " " << n(-baseline) << ") scale(" << n(s.stretch)
+          << " 1)\" font-size=\"" << n(size) << "\"";
+      if (width > 0) out << " textLength=\"" << n(width / s.stretch) << "\"";
+      out << " fill=\"" << palette_colour(note.color) << "\">" << xml_text(note.lines[i]) << "</text>\n";
     }
   }
   out << "</g>\n";

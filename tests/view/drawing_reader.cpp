@@ -107,8 +107,8 @@ Svg read_svg(const std::string &doc) {
   std::istringstream in(doc);
   std::string line;
   const std::regex text_re(
-      "<text transform=\"translate\\(([-0-9.e]+) ([-0-9.e]+)\\) scale\\(([-0-9.e]+) 1\\)\" font-size=\"([-0-9.e]+)\" "
-      "text-anchor=\"([a-z]+)\" fill=\"([^\"]+)\">(.*)</text>");
+      "<text transform=\"translate\\(([-0-9.e]+) ([-0-9.e]+)\\) scale\\(([-0-9.e]+) 1\\)\" font-size=\"([-0-9.e]+)\""
+      "(?: textLength=\"([-0-9.e]+)\")? fill=\"([^\"]+)\">(.*)</text>");
   while (std::getline(in, line)) {
     std::smatch m;
     if (starts(line, "<svg ")) {
@@ -121,7 +121,8 @@ Svg read_svg(const std::string &doc) {
     } else if (starts(line, "<circle ")) {
       s.circles.push_back({attr(line, "cx"), attr(line, "cy"), attr(line, "r"), attr_text(line, "stroke")});
     } else if (std::regex_match(line, m, text_re)) {
-      s.texts.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5], m[6], unescape(m[7])});
+      s.texts.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
+                         m[5].matched ? std::stod(m[5]) : 0.0, m[6], unescape(m[7])});
     }
   }
   return s;
@@ -150,7 +151,8 @@ std::vector<std::vector<SvgCell>> svg_table(const Svg &svg, double left, double 
     for (size_t c = 0; c + 1 < edges.size(); ++c) {
       SvgCell cell{{}, edges[c], edges[c + 1]};
       for (const SvgText &t : svg.texts)
-        if (t.x > edges[c] + 1e-3 && t.x < edges[c + 1] - 1e-3 && -t.y < hi && -t.y > lo) cell.texts.push_back(&t);
+        if (t.middle() > edges[c] + 1e-3 && t.middle() < edges[c + 1] - 1e-3 && -t.y < hi && -t.y > lo)
+          cell.texts.push_back(&t);
       row.push_back(cell);
     }
     out.push_back(row);

@@ -38,12 +38,14 @@ struct SvgLine {
   std::string stroke;
 };
 struct SvgText {
-  double x, y;          // the translate: anchor x, baseline y
+  double x, y;          // the translate: where the text starts, its baseline
   double stretch;       // the horizontal scale
   double size;          // font-size
-  std::string anchor;   // text-anchor
+  double length;        // textLength, in the text's own (unsqueezed) units; 0 if none
   std::string fill;
   std::string text;     // unescaped
+  double right() const { return x + length * stretch; }  // where it ends, drawing units
+  double middle() const { return x + length * stretch / 2; }
 };
 struct SvgCircle {
   double cx, cy, r;

@@ -47,12 +47,12 @@ TEST_P(SvgOf, EveryTextStandsInItsCellAnchoredSizedAndColouredAsItsNote) {
         const SvgText &t = *cell.texts[0];
         EXPECT_EQ(t.text, want.rows[r][c]) << "row " << r << " column " << c;
         ++cells;
+        // Half a column per character, squeezed by the aspect ratio.
+        EXPECT_NEAR(t.length * t.stretch, static_cast<double>(columns(t.text)) * 3 * 0.7 / 2, kPrinted) << t.text;
         if (r == 0 || c == 0) {  // alignment 5 at the column's middle
-          EXPECT_EQ(t.anchor, "middle") << t.text;
-          EXPECT_NEAR(t.x, (cell.left + cell.right) / 2, kPrinted) << t.text;
+          EXPECT_NEAR(t.middle(), (cell.left + cell.right) / 2, kPrinted) << t.text;
         } else {  // alignment 6 at the right edge less the margin of 2
-          EXPECT_EQ(t.anchor, "end") << t.text;
-          EXPECT_NEAR(t.x, cell.right - 2, kPrinted) << t.text;
+          EXPECT_NEAR(t.right(), cell.right - 2, kPrinted) << t.text;
         }
       }
     }
@@ -80,7 +80,7 @@ TEST_P(SvgOf, EachHoleIsOutlinedWhereItsNumberStands) {
     EXPECT_TRUE(outlined) << n.hole << " at (" << n.x << ", " << n.y << ") radius " << n.r;
     bool numbered = false;
     for (const SvgText &t : svg.texts) {
-      if (t.text != n.number || t.anchor != "middle" || std::fabs(t.x - n.x) > kPrinted) continue;
+      if (t.text != n.number || std::fabs(t.middle() - n.x) > kPrinted) continue;
       // Alignment 5: the middle of the character's em square (0.88 of it
       // above the baseline, 0.12 below) on the hole's centre.
       numbered |= std::fabs((t.y - 0.38 * t.size) + n.y) < kPrinted;
