@@ -60,12 +60,14 @@ TEST_P(NoteOrigin, TranscriptJsonAndDrawingShowTheNoteWhereTheHostKeepsIt) {
   char at[96];
   std::snprintf(at, sizeof at, "\"点\" at (%g, %g, %g)", c.x, c.y, kZ);
   EXPECT_NE(r.out.find(at), std::string::npos) << at << "\n" << r.out;
-  // The drawing anchors the text's end at the origin.
+  // The drawing ends the text at the origin: it starts 3 left of it and
+  // is 5 long in its own units, 3 once squeezed by the aspect of 0.6.
   char drawn[96];
-  std::snprintf(drawn, sizeof drawn, "<text transform=\"translate(%g ", c.x);
+  std::snprintf(drawn, sizeof drawn, "<text transform=\"translate(%g ", c.x - 3);
   const size_t text = svg.find(drawn);
   ASSERT_NE(text, std::string::npos) << drawn << "\n" << svg;
-  EXPECT_NE(svg.find("text-anchor=\"end\"", text), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("scale(0.6 1)\" font-size=\"5\" textLength=\"5\"", text), svg.find(" scale(", text) + 1)
+      << svg;
 }
 
 INSTANTIATE_TEST_SUITE_P(
