@@ -43,8 +43,10 @@ if(WIN32)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/quorne.rc.in ${CMAKE_BINARY_DIR}/quorne.rc @ONLY)
   target_sources(quorne PRIVATE ${CMAKE_SOURCE_DIR}/command/quorne.def ${CMAKE_BINARY_DIR}/quorne.rc)
   # No link time in the headers or the export directory, so that two
-  # builds of the same sources give the same bytes.
-  target_link_options(quorne PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+  # builds of the same sources give the same bytes. A release drops the
+  # symbols and the static runtime's debug sections, which no user needs.
+  target_link_options(quorne PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp
+                      $<$<CONFIG:Release>:-s>)
 else()
   target_link_options(quorne PRIVATE
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/command/quorne.map -Wl,--no-undefined)

@@ -1,0 +1,218 @@
+// The release bundle as a user unpacks it: dist/quorne-VERSION-win32.zip
+// holds one folder with quorne.dll (the mingw build's, with its two exports,
+// its imports and its version resource), the user guide as Markdown with its
+// picture and as one HTML page with the picture inside it, and SHA256SUMS,
+// which sha256sum accepts for every other file.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/windows/pe_resources.h"
+#include "tests/windows/pe_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::set<std::string>;
+
+const fs::path kSource = QUORNE_SOURCE_DIR;
+const fs::path kDist = QUORNE_DIST_DIR;
+const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
+
+std::string quote(const std::string &s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+int run(const std::string &command, std::string &out) {
+  out.clear();
+  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string read_file(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string version() {
+  const std::string text = read_file(kSource / "VERSION");
+  return text.substr(0, text.find_first_of("\r\n"));
+}
+
+// Standard base64, padding required; false on any other character.
+bool base64_decode(const std::string &in, std::string &out) {
+  static const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (in.size() % 4) return false;
+  out.clear();
+  for (size_t i = 0; i < in.size(); i += 4) {
+    unsigned v = 0;
+    int pad = 0;
+    for (size_t k = 0; k < 4; k++) {
+      const char c = in[i + k];
+      if (c == '=' && i + 4 == in.size() && k >= 2) {
+        pad++;
+        v <<= 6;
+        continue;
+      }
+      const size_t d = alphabet.find(c);
+      if (d == std::string::npos || pad) return false;
+      v = v << 6 | static_cast<unsigned>(d);
+    }
+    out += static_cast<char>(v >> 16 & 0xff);
+    if (pad < 2) out += static_cast<char>(v >> 8 & 0xff);
+    if (pad < 1) out += static_cast<char>(v & 0xff);
+  }
+  return true;
+}
+
+class DistBundle : public ::testing::Test {
+ protected:
+  // Unpacked once for the suite into a temporary folder, removed at its end.
+  static void SetUpTestSuite() {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorne-bundle-XXXXXX";
+    if (!mkdtemp(pattern.data())) return;
+    temp_ = pattern;
+    zip_ = kDist / ("quorne-" + version() + "-win32.zip");
+    unpack_status_ = run("cd " + quote(temp_.string()) + " && " + quote(QUORNE_CMAKE) +
+                             " -E tar xf " + quote(zip_.string()),
+                         unpack_output_);
+    folder_ = temp_ / ("quorne-" + version() + "-win32");
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    if (!temp_.empty()) fs::remove_all(temp_, ignored);
+  }
+  void SetUp() override {
+    ASSERT_FALSE(temp_.empty()) << "cannot make a temporary folder";
+    ASSERT_TRUE(fs::exists(zip_)) << zip_ << " is missing: run ./quorne dist";
+    ASSERT_EQ(unpack_status_, 0) << "cannot unpack " << zip_ << ":\n" << unpack_output_;
+  }
+
+  static fs::path temp_, zip_, folder_;
+  static int unpack_status_;
+  static std::string unpack_output_;
+};
+
+fs::path DistBundle::temp_, DistBundle::zip_, DistBundle::folder_;
+int DistBundle::unpack_status_ = -1;
+std::string DistBundle::unpack_output_;
+
+TEST_F(DistBundle, HoldsOneFolderWithTheDllTheGuideAndTheirSums) {
+  Names found;
+  for (const auto &e : fs::recursive_directory_iterator(temp_))
+    if (!e.is_directory()) found.insert(fs::relative(e.path(), temp_).generic_string());
+  const std::string folder = "quorne-" + version() + "-win32/";
+  EXPECT_EQ(found, (Names{folder + "quorne.dll", folder + "guide.ja.md", folder + "guide.ja.html",
+                          folder + "six_holes.png", folder + "SHA256SUMS"}));
+}
+
+TEST_F(DistBundle, SumsMatchEveryOtherFile) {
+  const std::string sums = read_file(folder_ / "SHA256SUMS");
+  Names listed;
+  std::istringstream lines(sums);
+  for (std::string line; std::getline(lines, line);) {
+    const std::regex form("^[0-9a-f]{64}  (.+)$");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, form)) << "SHA256SUMS line: " << line;
+    EXPECT_TRUE(listed.insert(m[1]).second) << m[1] << " listed twice";
+  }
+  EXPECT_EQ(listed, (Names{"quorne.dll", "guide.ja.md", "guide.ja.html", "six_holes.png"}));
+  std::string out;
+  EXPECT_EQ(run("cd " + quote(folder_.string()) + " && sha256sum --check --strict SHA256SUMS", out), 0)
+      << out;
+}
+
+TEST_F(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
+  const std::string dll = read_file(folder_ / "quorne.dll");
+  EXPECT_EQ(dll, read_file(kWindowsBuild / "bin" / "quorne.dll"))
+      << "the bundle's quorne.dll is not the one the mingw build made and tested";
+
+  quorne_test::PeTables t;
+  std::string output;
+  ASSERT_TRUE(quorne_test::read_pe_tables(QUORNE_OBJDUMP, (folder_ / "quorne.dll").string(), t, output))
+      << output;
+  EXPECT_EQ(t.format, "pei-i386");
+  EXPECT_EQ(t.exports, (Names{"ufusr", "ufusr_ask_unload"}));
+  EXPECT_EQ(t.export_address_count, 2);
+  Names dlls;
+  for (const auto &[name, ops] : t.imports) dlls.insert(name);
+  EXPECT_EQ(dlls, (Names{"libufun.dll", "libugopenint.dll", "KERNEL32.dll", "msvcrt.dll"}));
+  for (const std::string host : {"libufun", "libugopenint"}) {
+    const Names listed = quorne_test::def_exports(read_file(kSource / "host" / (host + ".def")));
+    for (const auto &op : t.imports[host + ".dll"])
+      EXPECT_EQ(listed.count(op), 1u) << op << " imported from " << host << ".dll";
+  }
+
+  quorne_test::VersionInfo v;
+  std::string error;
+  ASSERT_TRUE(quorne_test::read_version_info(dll, v, error)) << error;
+  EXPECT_EQ(v.strings["FileVersion"], version());
+  EXPECT_EQ(v.strings["ProductVersion"], version());
+  EXPECT_EQ(v.strings["ProductName"], QUORNE_PRODUCT_NAME);
+}
+
+TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
+  const std::string markdown = read_file(kSource / "docs" / "guide.ja.md");
+  const std::string png = read_file(kSource / "docs" / "six_holes.png");
+  ASSERT_FALSE(markdown.empty());
+  EXPECT_EQ(read_file(folder_ / "guide.ja.md"), markdown);
+  EXPECT_EQ(read_file(folder_ / "six_holes.png"), png);
+
+  const std::string html = read_file(folder_ / "guide.ja.html");
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  // Every picture inside the page, as the PNG itself; nothing fetched.
+  // (Found by hand: std::regex recurses per character, and a picture is
+  // tens of thousands of them.)
+  const std::string img = "<img src=\"";
+  int pictures = 0;
+  for (size_t at = 0; (at = html.find(img, at)) != std::string::npos; at++) {
+    const size_t start = at + img.size(), close = html.find('"', start);
+    ASSERT_NE(close, std::string::npos);
+    const std::string src = html.substr(start, close - start);
+    const std::string prefix = "data:image/png;base64,";
+    ASSERT_EQ(src.rfind(prefix, 0), 0u) << "a picture outside the page: " << src.substr(0, 80);
+    std::string data;
+    ASSERT_TRUE(base64_decode(src.substr(prefix.size()), data));
+    EXPECT_EQ(data, png);
+    pictures++;
+  }
+  EXPECT_EQ(pictures, 1);
+  for (const char *outside : {"<link", "<script", "src=\"http", "href=\"http", "url("})
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  // The page carries the guide's sections and tables.
+  std::istringstream lines(markdown);
+  int tables = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("## ", 0) == 0)
+      EXPECT_NE(html.find("<h2>" + line.substr(3) + "</h2>"), std::string::npos) << line;
+    if (line.rfind("|---", 0) == 0) tables++;
+  }
+  int html_tables = 0;
+  for (size_t at = 0; (at = html.find("<table>", at)) != std::string::npos; at++) html_tables++;
+  EXPECT_GT(tables, 0);
+  EXPECT_EQ(html_tables, tables);
+}
+
+}  // namespace
