@@ -1,5 +1,6 @@
 #include "tests/e2e/command_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "run_scenario.h"
@@ -16,9 +17,10 @@ sim::RunInfo CommandTest::RunFile(const std::string &relative) {
 }
 
 sim::RunInfo CommandTest::RunJson(const nlohmann::json &scenario) {
-  std::string path = quorne_test::temp_dir() + "/scenario.json";
+  const std::string dir = quorne_test::temp_dir(), path = dir + "/scenario.json";
   std::ofstream(path) << scenario.dump(1);
   sim::RunInfo info = sim::run_scenario(path, QUORNE_MODULE_FILE);
+  std::filesystem::remove_all(dir);  // the scenario is read; leave nothing behind
   EXPECT_EQ(info.exit_code, sim::kExitOk) << info.error;
   EXPECT_EQ(sim::world().misuses, 0);
   EXPECT_TRUE(sim::leaks().empty()) << "host arrays left unreleased";
