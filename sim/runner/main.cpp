@@ -11,9 +11,12 @@
 // The second form runs several scenarios in one process and writes, for
 // each, DIR/<name>.txt (the transcript) and DIR/<name>.json; it prints one
 // line per scenario with its exit code and exits with the highest of them.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -39,18 +42,46 @@ namespace {
 const char kUsage[] =
     "usage: quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO\n"
     "       quorne-sim [--module PATH] --out-dir DIR SCENARIO...\n"
+    "  --module PATH   the user-function module to load and run (default: quorne.so, or\n"
+    "                  quorne.dll on Windows, beside quorne-sim)\n"
     "  --json FILE     the final part as JSON\n"
     "  --svg FILE      a drawing of the lines, notes and numbered holes the command left\n"
     "  --interactive   the dialogs asked at the terminal; the scenario's script is not used\n"
+    "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt (its transcript or\n"
+    "                  error) and DIR/NAME.json (its final part) instead of printing them;\n"
+    "                  DIR must exist; one line per scenario with its exit code\n"
+    "the scenario format: sim/scenario/FORMAT.md\n"
     "exit codes: 0 clean run; 2 bad command line or scenario; 3 module not loadable;\n"
     "            4 misuse flagged or host arrays not released; 1 runner failure\n";
 
 void write_out(const std::string &text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// Writes text to path; false after saying on standard error why not.
 bool write_file(const std::string &path, const std::string &text) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary);
   out << text;
-  return static_cast<bool>(out);
+  out.close();
+  if (out) return true;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::string why = !folder.empty() && !std::filesystem::is_directory(folder, ec)
+                              ? "there is no folder " + folder.string()
+                          : errno ? std::strerror(errno)
+                                  : "the file cannot be written";
+  std::fprintf(stderr, "quorne-sim: cannot write %s: %s\n", path.c_str(), why.c_str());
+  return false;
+}
+
+// Script answers the run never asked for: a warning, on standard error
+// (the transcript says so too).
+void warn_unused(const std::string &scenario) {
+  const auto &left = sim::world().script;
+  if (left.empty()) return;
+  std::fprintf(stderr, "quorne-sim: warning: %s: %zu script %s left unused (from script[%d]): the run ended "
+               "before %s asked\n",
+               scenario.c_str(), left.size(), left.size() == 1 ? "answer" : "answers", left.front().line,
+               left.size() == 1 ? "it was" : "they were");
 }
 
 std::string json_text(const sim::RunInfo &info) {
@@ -94,19 +125,14 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     return info.exit_code;
   }
   warn_resident(info);
+  if (!interactive) warn_unused(scenario);
   write_out(sim::transcript(info, sim::world()));
   std::fflush(stdout);
-  if (!json_path.empty() && !write_file(json_path, json_text(info))) {
-    std::fprintf(stderr, "quorne-sim: cannot write %s\n", json_path.c_str());
-    return sim::kExitInternal;
-  }
+  if (!json_path.empty() && !write_file(json_path, json_text(info))) return sim::kExitInternal;
   if (!svg_path.empty()) {
     sim::Readback rb;
     sim::read_back(sim::world(), rb);
-    if (!write_file(svg_path, sim::svg_drawing(rb, info.scenario_name))) {
-      std::fprintf(stderr, "quorne-sim: cannot write %s\n", svg_path.c_str());
-      return sim::kExitInternal;
-    }
+    if (!write_file(svg_path, sim::svg_drawing(rb, info.scenario_name))) return sim::kExitInternal;
   }
   return info.exit_code;
 }
@@ -119,6 +145,12 @@ std::string stem(const std::string &path) {
 
 int run_batch(const std::vector<std::string> &scenarios, const std::string &module,
               const std::string &dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::fprintf(stderr, "quorne-sim: --out-dir %s: %s\n", dir.c_str(),
+                 std::filesystem::exists(dir, ec) ? "not a folder" : "there is no such folder (make it first)");
+    return sim::kExitScenario;
+  }
   int worst = sim::kExitOk;
   for (const auto &scenario : scenarios) {
     sim::RunInfo info = sim::run_scenario(scenario, module);
@@ -131,6 +163,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       // machines; the scenario errors are the same everywhere.
     } else {
       warn_resident(info);
+      warn_unused(scenario);
       text = sim::transcript(info, sim::world());
       if (!write_file(base + ".json", json_text(info))) info.exit_code = sim::kExitInternal;
     }

@@ -368,7 +368,11 @@ std::string transcript(const RunInfo &info, const World &w) {
     for (const auto &a : lost) out << "  from " << a.op << ", " << a.count << " elements\n";
   }
   out << "== misuse: " << (w.misuses == 0 ? std::string("none") : std::to_string(w.misuses)) << "\n";
-  out << "== script answers left unused: " << w.script.size() << "\n";
+  out << "== script answers left unused: " << w.script.size();
+  if (!w.script.empty())
+    out << " (WARNING: the run ended before script[" << w.script.front().line << "]"
+        << (w.script.size() > 1 ? " and those after it were" : " was") << " asked)";
+  out << "\n";
   return out.str();
 }
 

@@ -227,6 +227,65 @@ TEST(Runner, OutDirRunsSeveralScenariosInOneProcess) {
   fs::remove_all(dir);
 }
 
+// What went wrong said plainly, and where: each case a command line, the
+// exit code and a line of standard error.
+TEST(Runner, FailuresOutsideTheScenarioSayWhatIsWrongAndWhere) {
+  using quorne_test::shell_quote;
+  const fs::path dir = quorne_test::temp_dir();
+  const fs::path scenario = dir / "s.json";
+  std::ofstream(scenario) << kPointScenario;
+  const std::string runner = shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(TEST_MODULE_unload);
+  const std::string missing = (dir / "missing").string(), s = shell_quote(scenario.string());
+  struct Case {
+    std::string args;
+    int exit_code;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"--out-dir " + shell_quote(missing) + " " + s, 2,
+       "quorne-sim: --out-dir " + missing + ": there is no such folder (make it first)\n"},
+      {"--out-dir " + shell_quote(scenario.string()) + " " + s, 2,
+       "quorne-sim: --out-dir " + scenario.string() + ": not a folder\n"},
+      {"--json " + shell_quote(missing + "/part.json") + " " + s, 1,
+       "quorne-sim: cannot write " + missing + "/part.json: there is no folder " + missing + "\n"},
+      {"--svg " + shell_quote(missing + "/d.svg") + " " + s, 1,
+       "quorne-sim: cannot write " + missing + "/d.svg: there is no folder " + missing + "\n"},
+  };
+  for (const Case &c : cases) {
+    const RunResult r = quorne_test::run_command(runner + " " + c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << "\n" << r.err;
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  fs::remove_all(dir);
+}
+
+// Answers the run never asked for are a warning in the transcript and on
+// standard error, naming the first of them; a run that used them all says
+// nothing.
+TEST(Runner, ScriptAnswersLeftUnusedAreAWarning) {
+  const std::string three = R"({"script": [ { "dialog": "point", "point": [4, 5.25, -6] },
+                                            { "dialog": "menu" }, { "dialog": "point" } ]})";
+  const RunResult r = run_module(TEST_MODULE_unload, three, false);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  find_or_fail(r.out, "== script answers left unused: 2 (WARNING: the run ended before script[1] and those after "
+                      "it were asked)\n");
+  find_or_fail(r.err, "quorne-sim: warning: ");
+  find_or_fail(r.err, "2 script answers left unused (from script[1]): the run ended before they were asked\n");
+  const RunResult one = run_module(TEST_MODULE_unload, kPointScenario, false);
+  find_or_fail(one.out, "== script answers left unused: 0\n");
+  EXPECT_EQ(one.err, "");
+}
+
+TEST(Runner, HelpExplainsEveryOption) {
+  const RunResult r = quorne_test::run_command(quorne_test::shell_quote(quorne_test::runner_path()) + " --help");
+  EXPECT_EQ(r.exit_code, 0);
+  find_or_fail(r.out, "  --module PATH   the user-function module to load and run (default: quorne.so");
+  find_or_fail(r.out, "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt");
+  find_or_fail(r.out, "DIR must exist");
+  for (const char *option : {"--json FILE", "--svg FILE", "--interactive"}) find_or_fail(r.out, option);
+}
+
 TEST(Runner, UsageErrorsExitWithTwo) {
   using quorne_test::shell_quote;
   const std::string runner = shell_quote(quorne_test::runner_path());
