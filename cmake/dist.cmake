@@ -83,7 +83,8 @@ h1, h2, h3 { line-height: 1.3; }
 h2 { border-bottom: 1px solid #ccc; padding-bottom: 0.2em; margin-top: 2em; }
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; vertical-align: top; }
-th { background: #f0f0f0; }
+th { background: #f0f0f0; white-space: nowrap; }
+td:nth-child(1), td:nth-child(2), td:nth-child(4), td:nth-child(5) { white-space: nowrap; }
 code, pre { font-family: Consolas, \"MS Gothic\", monospace; background: #f6f6f6; }
 pre { padding: 0.8em; overflow-x: auto; }
 img { max-width: 100%; height: auto; }
