@@ -56,13 +56,8 @@ const char kUsage[] =
 
 void write_out(const std::string &text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-// Writes text to path; false after saying on standard error why not.
-bool write_file(const std::string &path, const std::string &text) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (out) return true;
+// Says on standard error why path could not be written; false.
+bool write_failed(const std::string &path) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   const std::string why = !folder.empty() && !std::filesystem::is_directory(folder, ec)
@@ -71,6 +66,14 @@ bool write_file(const std::string &path, const std::string &text) {
                                   : "the file cannot be written";
   std::fprintf(stderr, "quorne-sim: cannot write %s: %s\n", path.c_str(), why.c_str());
   return false;
+}
+
+bool write_file(const std::string &path, const std::string &text) {
+  errno = 0;
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  return out ? true : write_failed(path);
 }
 
 // Script answers the run never asked for: a warning, on standard error
@@ -84,8 +87,15 @@ void warn_unused(const std::string &scenario) {
                left.size() == 1 ? "it was" : "they were");
 }
 
-std::string json_text(const sim::RunInfo &info) {
-  return sim::final_part_json(info, sim::world()).dump(1) + "\n";
+// The final part as JSON, written to path as it is made; false after
+// saying on standard error why not.
+bool write_json(const std::string &path, const sim::RunInfo &info) {
+  errno = 0;
+  std::ofstream out(path, std::ios::binary);
+  if (out) sim::write_final_part(out, info, sim::world());
+  out.close();
+  if (out) return true;
+  return write_failed(path);
 }
 
 // The module file stays mapped despite the unload: the transcript cannot
@@ -128,7 +138,7 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
   if (!interactive) warn_unused(scenario);
   write_out(sim::transcript(info, sim::world()));
   std::fflush(stdout);
-  if (!json_path.empty() && !write_file(json_path, json_text(info))) return sim::kExitInternal;
+  if (!json_path.empty() && !write_json(json_path, info)) return sim::kExitInternal;
   if (!svg_path.empty()) {
     sim::Readback rb;
     sim::read_back(sim::world(), rb);
@@ -165,7 +175,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       warn_resident(info);
       warn_unused(scenario);
       text = sim::transcript(info, sim::world());
-      if (!write_file(base + ".json", json_text(info))) info.exit_code = sim::kExitInternal;
+      if (!write_json(base + ".json", info)) info.exit_code = sim::kExitInternal;
     }
     if (!write_file(base + ".txt", text)) info.exit_code = sim::kExitInternal;
     std::printf("%s: exit %d\n", info.scenario_name.c_str(), info.exit_code);

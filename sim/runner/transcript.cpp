@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <ostream>
 #include <sstream>
 
 #include "sim/host_api.h"
@@ -376,41 +378,82 @@ std::string transcript(const RunInfo &info, const World &w) {
   return out.str();
 }
 
-json final_part_json(const RunInfo &info, const World &w) {
-  json objects = json::array();
-  for (const Object &o : w.objects)
-    if (o.alive) objects.push_back(object_json(o, w.prefs));
-  json marks = json::array();
-  for (const Mark &m : w.marks)
-    marks.push_back(json{{"id", m.id}, {"name", utf8(m.name)}, {"visible", m.visible}});
-  json events = json::array();
-  for (const Event &e : w.events)
-    events.push_back(json{{"what", event_name(e.what)}, {"op", e.op}, {"text", utf8(e.text)}, {"detail", utf8(e.detail)}});
-  json syslog = json::array(), listing = json::array();
-  for (const auto &p : w.syslog) syslog.push_back(utf8(p));
-  for (const auto &p : w.listing) listing.push_back(utf8(p));
-  json leaks_j = json::array();
-  for (const auto &a : leaks()) leaks_j.push_back(json{{"op", a.op}, {"count", a.count}});
-  json trace = json::array();
-  for (const TraceEntry &t : w.trace)
-    trace.push_back(json{{"op", t.op}, {"args", utf8(t.args)}, {"result", t.result},
-                         {"injected", t.injected}, {"depth", t.depth}});
-  return json{{"scenario", info.scenario_name},
-              {"module", json{{"file", info.module_name},
-                              {"unload_answer", info.unload_answer},
-                              {"unloaded", info.unloaded}}},
-              {"objects", objects},
-              {"marks", marks},
-              {"events", events},
-              {"syslog", syslog},
-              {"listing", listing},
-              {"status_line", utf8(w.status_line)},
-              {"prefs", prefs_json(w.prefs)},
-              {"prefs_changed", !pref_differences(info.loaded_prefs, w.prefs, false).empty()},
-              {"leaks", leaks_j},
-              {"misuses", w.misuses},
-              {"script_left", w.script.size()},
-              {"trace", trace}};
+namespace {
+
+// One value of the document at depth (spaces of indent its lines get), as
+// json::dump(1) writes it there.
+void write_at(std::ostream &out, const json &v, size_t depth) {
+  const std::string text = v.dump(1);
+  const std::string indent(depth, ' ');
+  for (size_t at = 0, nl; at < text.size(); at = nl + 1) {
+    nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    if (at) out << '\n' << indent;
+    out.write(text.data() + at, static_cast<std::streamsize>(nl - at));
+  }
+}
+
+// A field of the top-level object whose value is an array written element
+// by element, each made as it is written: the document is never whole in
+// memory (a large part's trace runs to millions of calls).
+template <class Range, class Make>
+void write_array(std::ostream &out, const char *key, const Range &items, Make make, bool &first) {
+  out << (first ? "" : ",\n") << " " << json(key).dump() << ": ";
+  first = false;
+  bool any = false;
+  for (const auto &item : items) {
+    std::optional<json> v = make(item);
+    if (!v) continue;
+    out << (any ? ",\n  " : "[\n  ");
+    write_at(out, *v, 2);
+    any = true;
+  }
+  out << (any ? "\n ]" : "[]");
+}
+
+void write_field(std::ostream &out, const char *key, const json &v, bool &first) {
+  out << (first ? "" : ",\n") << " " << json(key).dump() << ": ";
+  first = false;
+  write_at(out, v, 1);
+}
+
+}  // namespace
+
+void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
+  // The fields in name order, as a JSON object of the library keeps them.
+  bool first = true;
+  out << "{\n";
+  write_array(out, "events", w.events, [](const Event &e) -> std::optional<json> {
+    return json{{"what", event_name(e.what)}, {"op", e.op}, {"text", utf8(e.text)}, {"detail", utf8(e.detail)}};
+  }, first);
+  write_array(out, "leaks", leaks(), [](const Allocation &a) -> std::optional<json> {
+    return json{{"op", a.op}, {"count", a.count}};
+  }, first);
+  write_array(out, "listing", w.listing, [](const std::string &p) -> std::optional<json> { return json(utf8(p)); },
+              first);
+  write_array(out, "marks", w.marks, [](const Mark &m) -> std::optional<json> {
+    return json{{"id", m.id}, {"name", utf8(m.name)}, {"visible", m.visible}};
+  }, first);
+  write_field(out, "misuses", w.misuses, first);
+  write_field(out, "module",
+              json{{"file", info.module_name}, {"unload_answer", info.unload_answer}, {"unloaded", info.unloaded}},
+              first);
+  write_array(out, "objects", w.objects, [&](const Object &o) -> std::optional<json> {
+    if (!o.alive) return std::nullopt;
+    return object_json(o, w.prefs);
+  }, first);
+  write_field(out, "prefs", prefs_json(w.prefs), first);
+  write_field(out, "prefs_changed", !pref_differences(info.loaded_prefs, w.prefs, false).empty(), first);
+  write_field(out, "scenario", info.scenario_name, first);
+  write_field(out, "script_left", w.script.size(), first);
+  write_field(out, "status_line", utf8(w.status_line), first);
+  write_array(out, "syslog", w.syslog, [](const std::string &p) -> std::optional<json> { return json(utf8(p)); },
+              first);
+  write_array(out, "trace", w.trace, [](const TraceEntry &t) -> std::optional<json> {
+    return json{{"op", t.op}, {"args", utf8(t.args)}, {"result", t.result}, {"injected", t.injected},
+                {"depth", t.depth}};
+  }, first);
+  out << "\n}\n";
 }
 
 }  // namespace sim

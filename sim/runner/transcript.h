@@ -3,6 +3,7 @@
 #ifndef QUORNE_SIM_RUNNER_TRANSCRIPT_H
 #define QUORNE_SIM_RUNNER_TRANSCRIPT_H
 
+#include <iosfwd>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,9 @@
 namespace sim {
 
 std::string transcript(const RunInfo &info, const World &w);
-nlohmann::json final_part_json(const RunInfo &info, const World &w);
+// The final part as JSON (the fields in name order, one space of indent a
+// level), written as it is made.
+void write_final_part(std::ostream &out, const RunInfo &info, const World &w);
 
 // A CP932 text as a quoted UTF-8 string, with \n, \t, \", \\ and other
 // control bytes escaped.
