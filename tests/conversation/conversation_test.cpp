@@ -157,18 +157,25 @@ struct Settings {
 };
 
 // The top-level calls, reports left out, each with the settings in force
-// when it was made.
+// when it was made, the view picked (0: none, the WCS) and the centre of
+// the hole the host last described.
 struct Flow {
   std::vector<Call> calls;
   std::vector<Settings> settings;
+  std::vector<std::string> view, centre;
 };
 
 Flow TopLevel(const std::vector<Call> &all) {
   Flow f;
   Settings now;
   std::optional<Settings> pending;
+  std::string view = "0", centre = "?";
   for (const Call &c : all) {
     if (c.depth != 0 || IsReportOp(c.op)) continue;
+    if (c.op == kSingle && c.outs.size() == 2) view = NumberAfter(c.outs[1], "object");
+    if (c.op == "UF_MTX3_vec_multiply_t" && !c.outs.empty()) centre = c.outs[0];
+    if (c.op == "UF_MODL_ask_face_data" && !c.outs.empty() && c.outs[0].rfind("point ", 0) == 0)
+      centre = c.outs[0].substr(6);
     if (pending && c.op == "uc1601") pending.reset();  // a refusal: the dialog comes again
     if (pending && c.op != "uc1601") {
       now = *pending;
@@ -182,6 +189,8 @@ Flow TopLevel(const std::vector<Call> &all) {
     }
     f.calls.push_back(c);
     f.settings.push_back(now);
+    f.view.push_back(view);
+    f.centre.push_back(centre);
   }
   return f;
 }
@@ -311,9 +320,10 @@ TEST_P(ConversationTest, EveryCallIsACallSiteOfTheDesignWithItsFixedArguments) {
 }
 
 // A note: the preferences asked, the origin worked out (a cell: into the
-// WCS and back; a number at a hole: its drawing position in a view, or its
-// centre as it stands), the note made there, the settings' style given to
-// it alone, then its origin set again to the same point.
+// WCS and back; a number at a hole: its drawing position in a view, or the
+// centre the host gave for the hole without one), the note made there, the
+// settings' style given to it alone, then its origin set again to the same
+// point.
 TEST_P(ConversationTest, NoteAsksCreatesStylesThenPlaces) {
   const std::vector<Call> &t = flow_.calls;
   std::set<size_t> covered;
@@ -331,9 +341,13 @@ TEST_P(ConversationTest, NoteAsksCreatesStylesThenPlaces) {
       origin = t[p + 1].outs.empty() ? "?" : t[p + 1].outs[0];
       p += 2;
     } else if (p < t.size() && t[p].op == "UF_VIEW_map_model_to_drawing") {
+      EXPECT_NE(flow_.view[p], "0") << at << ": a drawing position without a view";
       std::string xy = t[p].outs.empty() ? "?" : Inner(t[p].outs[0]);
       origin = "(" + xy + ", 0)";
       p += 1;
+    } else {
+      EXPECT_EQ(flow_.view[q], "0") << at << ": a number at a hole in a view stands on the drawing";
+      origin = flow_.centre[q];  // in the WCS, at the hole's centre itself
     }
     ASSERT_LT(p + 2, t.size()) << at << ": the note's calls are cut short";
     ASSERT_EQ(t[p].op, "UF_DRF_create_note") << at << ": then the note is made";
@@ -343,7 +357,7 @@ TEST_P(ConversationTest, NoteAsksCreatesStylesThenPlaces) {
     ASSERT_EQ(made.args.size(), 4u);
     ASSERT_EQ(styled.args.size(), 7u);
     ASSERT_EQ(placed.args.size(), 2u);
-    if (!origin.empty()) EXPECT_EQ(made.args[2], origin) << conversation::Describe(made);
+    EXPECT_EQ(made.args[2], origin) << conversation::Describe(made);
     std::string tag = made.outs.empty() ? "?" : NumberAfter(made.outs[0], "tag");
     EXPECT_EQ(styled.args[0], tag) << conversation::Describe(styled) << ": the note just made";
     EXPECT_EQ(placed.args[0], tag) << conversation::Describe(placed) << ": the note just made";
