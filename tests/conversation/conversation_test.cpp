@@ -256,6 +256,149 @@ std::vector<Scenario> Scenarios() {
   return out;
 }
 
+// A note: the preferences asked, the origin worked out (a cell: into the
+// WCS and back; a number at a hole: its drawing position in a view, or the
+// centre the host gave for the hole without one), the note made there, the
+// settings' style given to it alone, then its origin set again to the same
+// point.
+void CheckNotes(const Flow &flow) {
+  const std::vector<Call> &t = flow.calls;
+  std::set<size_t> covered;
+  for (size_t q = 0; q < t.size(); ++q) {
+    if (t[q].op != "UF_DRF_ask_preferences") continue;
+    std::string at = conversation::Describe(t[q]);
+    size_t p = q + 1;
+    std::string origin;  // where the origin's calls put the note
+    bool cell = false;
+    if (p + 1 < t.size() && t[p].op == "UF_CSYS_map_point") {
+      cell = true;
+      ASSERT_EQ(t[p + 1].op, "UF_CSYS_map_point") << at << ": a cell's origin is mapped back";
+      EXPECT_EQ(t[p].args[0] + ">" + t[p].args[2], "1>3") << conversation::Describe(t[p]);
+      EXPECT_EQ(t[p + 1].args[0] + ">" + t[p + 1].args[2], "3>1") << conversation::Describe(t[p + 1]);
+      origin = t[p + 1].outs.empty() ? "?" : t[p + 1].outs[0];
+      p += 2;
+    } else if (p < t.size() && t[p].op == "UF_VIEW_map_model_to_drawing") {
+      EXPECT_NE(flow.view[p], "0") << at << ": a drawing position without a view";
+      std::string xy = t[p].outs.empty() ? "?" : Inner(t[p].outs[0]);
+      origin = "(" + xy + ", 0)";
+      p += 1;
+    } else {
+      EXPECT_EQ(flow.view[q], "0") << at << ": a number at a hole in a view stands on the drawing";
+      origin = flow.centre[q];  // in the WCS, at the hole's centre itself
+    }
+    ASSERT_LT(p + 2, t.size()) << at << ": the note's calls are cut short";
+    ASSERT_EQ(t[p].op, "UF_DRF_create_note") << at << ": then the note is made";
+    ASSERT_EQ(t[p + 1].op, "UF_DRF_set_object_preferences") << at << ": then styled";
+    ASSERT_EQ(t[p + 2].op, "UF_DRF_set_origin") << at << ": then placed again";
+    const Call &made = t[p], &styled = t[p + 1], &placed = t[p + 2];
+    ASSERT_EQ(made.args.size(), 4u);
+    ASSERT_EQ(styled.args.size(), 7u);
+    ASSERT_EQ(placed.args.size(), 2u);
+    EXPECT_EQ(made.args[2], origin) << conversation::Describe(made);
+    std::string tag = made.outs.empty() ? "?" : NumberAfter(made.outs[0], "tag");
+    EXPECT_EQ(styled.args[0], tag) << conversation::Describe(styled) << ": the note just made";
+    EXPECT_EQ(placed.args[0], tag) << conversation::Describe(placed) << ": the note just made";
+    EXPECT_EQ(placed.args[1], made.args[2]) << conversation::Describe(placed);
+    const Settings &s = flow.settings[p + 1];
+    EXPECT_EQ(styled.args[2], "colour " + s.text_colour) << conversation::Describe(styled);
+    EXPECT_EQ(styled.args[3], "size " + s.size) << conversation::Describe(styled);
+    EXPECT_EQ(styled.args[4], "aspect " + s.aspect) << conversation::Describe(styled);
+    EXPECT_EQ(styled.args[5], "spacing " + s.spacing) << conversation::Describe(styled);
+    if (!cell) EXPECT_EQ(styled.args[1], "align 5") << conversation::Describe(styled) << ": a number at a hole";
+    covered.insert({p, p + 1, p + 2});
+  }
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i].op == "UF_DRF_create_note" || t[i].op == "UF_DRF_set_object_preferences" ||
+        t[i].op == "UF_DRF_set_origin")
+      EXPECT_TRUE(covered.count(i)) << conversation::Describe(t[i]) << ": outside a note's calls";
+}
+
+// A rule: its ends worked out (the cursor into the WCS, two points back),
+// the line made between the two points mapped back, then given the rule
+// colour. A batch's mark follows its five column rules, and the next
+// batch's top is read from the cursor straight after.
+void CheckRules(const Flow &flow) {
+  const std::vector<Call> &t = flow.calls;
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (t[p].op == "UF_OBJ_set_color")
+      EXPECT_TRUE(p > 0 && t[p - 1].op == "UF_CURVE_create_line") << conversation::Describe(t[p]);
+    if (t[p].op != "UF_CURVE_create_line") continue;
+    std::string at = conversation::Describe(t[p]);
+    ASSERT_GE(p, 3u) << at;
+    ASSERT_LT(p + 1, t.size()) << at;
+    std::string dirs;
+    for (size_t k = p - 3; k < p; ++k)
+      dirs += t[k].op == "UF_CSYS_map_point" ? t[k].args[0] + ">" + t[k].args[2] + " " : "? ";
+    EXPECT_EQ(dirs, "1>3 3>1 3>1 ") << at << ": the cursor into the WCS, both ends back";
+    std::string from = t[p - 2].outs.empty() ? "?" : t[p - 2].outs[0];
+    std::string to = t[p - 1].outs.empty() ? "?" : t[p - 1].outs[0];
+    EXPECT_EQ(t[p].args[0], from + " .. " + to) << at;
+    ASSERT_EQ(t[p + 1].op, "UF_OBJ_set_color") << at << ": then its colour";
+    std::string tag = t[p].outs.empty() ? "?" : NumberAfter(t[p].outs[0], "tag");
+    EXPECT_EQ(t[p + 1].args[0], tag) << conversation::Describe(t[p + 1]);
+    EXPECT_EQ(t[p + 1].args[1], flow.settings[p + 1].rule_colour) << conversation::Describe(t[p + 1]);
+  }
+  bool opening = true;
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (t[p].op != "UF_UNDO_set_mark") continue;
+    if (opening) {
+      opening = false;
+      continue;
+    }
+    std::string at = conversation::Describe(t[p]);
+    ASSERT_GE(p, 25u) << at;
+    for (size_t r = 0; r < 5; ++r)
+      EXPECT_EQ(t[p - 1 - 5 * r].op, "UF_OBJ_set_color") << at << ": after five column rules";
+    ASSERT_LT(p + 1, t.size()) << at;
+    EXPECT_EQ(t[p + 1].op, "UF_CSYS_map_point") << at;
+    EXPECT_EQ(t[p + 1].args[0] + ">" + t[p + 1].args[2], "1>3") << at;
+  }
+}
+
+// ufusr opens the session, makes sure of a part and sets its first mark;
+// it closes by undoing to the last visible mark, deleting the mark that
+// undo answered, leaving one space on the status line and ending the session.
+void CheckOpeningAndClosing(const Flow &flow) {
+  const std::vector<Call> &t = flow.calls;
+  ASSERT_GE(t.size(), 4u);
+  EXPECT_EQ(t[0].op, "UF_initialize");
+  EXPECT_EQ(t[1].op, "UF_PART_ask_display_part");
+  if (t[1].result == 0) {
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[2].op, "uc1601");
+    EXPECT_EQ(t[3].op, "UF_terminate");
+    return;
+  }
+  EXPECT_EQ(t[2].op, "UF_UNDO_set_mark");
+  size_t n = t.size();
+  ASSERT_EQ(t[n - 4].op, "UF_UNDO_undo_to_last_mark");
+  ASSERT_EQ(t[n - 3].op, "UF_UNDO_delete_mark");
+  EXPECT_EQ(t[n - 2].op, "UF_UI_set_status");
+  EXPECT_EQ(t[n - 1].op, "UF_terminate");
+  std::string undone = t[n - 4].outs.empty() ? "?" : NumberAfter(t[n - 4].outs[0], "mark");
+  EXPECT_EQ(t[n - 3].args[0], undone) << "the mark deleted is the one the undo went back to";
+}
+
+// The view is read by the name the host gave for the object picked, and
+// every drawing position is asked of that view.
+void CheckView(const Flow &flow) {
+  std::string view, name;
+  for (const Call &c : flow.calls) {
+    if (c.op == kSingle && c.outs.size() == 2) view = NumberAfter(c.outs[1], "object");
+    if (c.op == "UF_DISP_set_highlight" && !view.empty() && view != "0" && name.empty())
+      EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+    if (c.op == "UF_OBJ_ask_name") {
+      EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+      name = c.outs.empty() ? "?" : c.outs[0];
+    }
+    if (c.op == "uc6442" || c.op == "uc6433") {
+      EXPECT_EQ(c.args[0], name) << conversation::Describe(c);
+      if (c.result != 0) name.clear();  // the view is asked for again
+    }
+    if (c.op == "UF_VIEW_map_model_to_drawing") EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+  }
+}
+
 class ConversationTest : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
@@ -319,146 +462,22 @@ TEST_P(ConversationTest, EveryCallIsACallSiteOfTheDesignWithItsFixedArguments) {
   }
 }
 
-// A note: the preferences asked, the origin worked out (a cell: into the
-// WCS and back; a number at a hole: its drawing position in a view, or the
-// centre the host gave for the hole without one), the note made there, the
-// settings' style given to it alone, then its origin set again to the same
-// point.
-TEST_P(ConversationTest, NoteAsksCreatesStylesThenPlaces) {
-  const std::vector<Call> &t = flow_.calls;
-  std::set<size_t> covered;
-  for (size_t q = 0; q < t.size(); ++q) {
-    if (t[q].op != "UF_DRF_ask_preferences") continue;
-    std::string at = conversation::Describe(t[q]);
-    size_t p = q + 1;
-    std::string origin;  // where the origin's calls put the note
-    bool cell = false;
-    if (p + 1 < t.size() && t[p].op == "UF_CSYS_map_point") {
-      cell = true;
-      ASSERT_EQ(t[p + 1].op, "UF_CSYS_map_point") << at << ": a cell's origin is mapped back";
-      EXPECT_EQ(t[p].args[0] + ">" + t[p].args[2], "1>3") << conversation::Describe(t[p]);
-      EXPECT_EQ(t[p + 1].args[0] + ">" + t[p + 1].args[2], "3>1") << conversation::Describe(t[p + 1]);
-      origin = t[p + 1].outs.empty() ? "?" : t[p + 1].outs[0];
-      p += 2;
-    } else if (p < t.size() && t[p].op == "UF_VIEW_map_model_to_drawing") {
-      EXPECT_NE(flow_.view[p], "0") << at << ": a drawing position without a view";
-      std::string xy = t[p].outs.empty() ? "?" : Inner(t[p].outs[0]);
-      origin = "(" + xy + ", 0)";
-      p += 1;
-    } else {
-      EXPECT_EQ(flow_.view[q], "0") << at << ": a number at a hole in a view stands on the drawing";
-      origin = flow_.centre[q];  // in the WCS, at the hole's centre itself
-    }
-    ASSERT_LT(p + 2, t.size()) << at << ": the note's calls are cut short";
-    ASSERT_EQ(t[p].op, "UF_DRF_create_note") << at << ": then the note is made";
-    ASSERT_EQ(t[p + 1].op, "UF_DRF_set_object_preferences") << at << ": then styled";
-    ASSERT_EQ(t[p + 2].op, "UF_DRF_set_origin") << at << ": then placed again";
-    const Call &made = t[p], &styled = t[p + 1], &placed = t[p + 2];
-    ASSERT_EQ(made.args.size(), 4u);
-    ASSERT_EQ(styled.args.size(), 7u);
-    ASSERT_EQ(placed.args.size(), 2u);
-    EXPECT_EQ(made.args[2], origin) << conversation::Describe(made);
-    std::string tag = made.outs.empty() ? "?" : NumberAfter(made.outs[0], "tag");
-    EXPECT_EQ(styled.args[0], tag) << conversation::Describe(styled) << ": the note just made";
-    EXPECT_EQ(placed.args[0], tag) << conversation::Describe(placed) << ": the note just made";
-    EXPECT_EQ(placed.args[1], made.args[2]) << conversation::Describe(placed);
-    const Settings &s = flow_.settings[p + 1];
-    EXPECT_EQ(styled.args[2], "colour " + s.text_colour) << conversation::Describe(styled);
-    EXPECT_EQ(styled.args[3], "size " + s.size) << conversation::Describe(styled);
-    EXPECT_EQ(styled.args[4], "aspect " + s.aspect) << conversation::Describe(styled);
-    EXPECT_EQ(styled.args[5], "spacing " + s.spacing) << conversation::Describe(styled);
-    if (!cell) EXPECT_EQ(styled.args[1], "align 5") << conversation::Describe(styled) << ": a number at a hole";
-    covered.insert({p, p + 1, p + 2});
+TEST_P(ConversationTest, EachPrimitiveMakesItsCallsInTheDesignsOrder) {
+  {
+    SCOPED_TRACE("notes");
+    CheckNotes(flow_);
   }
-  for (size_t i = 0; i < t.size(); ++i)
-    if (t[i].op == "UF_DRF_create_note" || t[i].op == "UF_DRF_set_object_preferences" ||
-        t[i].op == "UF_DRF_set_origin")
-      EXPECT_TRUE(covered.count(i)) << conversation::Describe(t[i]) << ": outside a note's calls";
-}
-
-// A rule: its ends worked out (the cursor into the WCS, two points back),
-// the line made between the two points mapped back, then given the rule
-// colour. A batch's mark follows its five column rules, and the next
-// batch's top is read from the cursor straight after.
-TEST_P(ConversationTest, RuleMapsCreatesThenColours) {
-  const std::vector<Call> &t = flow_.calls;
-  for (size_t p = 0; p < t.size(); ++p) {
-    if (t[p].op == "UF_OBJ_set_color")
-      EXPECT_TRUE(p > 0 && t[p - 1].op == "UF_CURVE_create_line") << conversation::Describe(t[p]);
-    if (t[p].op != "UF_CURVE_create_line") continue;
-    std::string at = conversation::Describe(t[p]);
-    ASSERT_GE(p, 3u) << at;
-    ASSERT_LT(p + 1, t.size()) << at;
-    std::string dirs;
-    for (size_t k = p - 3; k < p; ++k)
-      dirs += t[k].op == "UF_CSYS_map_point" ? t[k].args[0] + ">" + t[k].args[2] + " " : "? ";
-    EXPECT_EQ(dirs, "1>3 3>1 3>1 ") << at << ": the cursor into the WCS, both ends back";
-    std::string from = t[p - 2].outs.empty() ? "?" : t[p - 2].outs[0];
-    std::string to = t[p - 1].outs.empty() ? "?" : t[p - 1].outs[0];
-    EXPECT_EQ(t[p].args[0], from + " .. " + to) << at;
-    ASSERT_EQ(t[p + 1].op, "UF_OBJ_set_color") << at << ": then its colour";
-    std::string tag = t[p].outs.empty() ? "?" : NumberAfter(t[p].outs[0], "tag");
-    EXPECT_EQ(t[p + 1].args[0], tag) << conversation::Describe(t[p + 1]);
-    EXPECT_EQ(t[p + 1].args[1], flow_.settings[p + 1].rule_colour) << conversation::Describe(t[p + 1]);
+  {
+    SCOPED_TRACE("rules and batch marks");
+    CheckRules(flow_);
   }
-  bool opening = true;
-  for (size_t p = 0; p < t.size(); ++p) {
-    if (t[p].op != "UF_UNDO_set_mark") continue;
-    if (opening) {
-      opening = false;
-      continue;
-    }
-    std::string at = conversation::Describe(t[p]);
-    ASSERT_GE(p, 25u) << at;
-    for (size_t r = 0; r < 5; ++r)
-      EXPECT_EQ(t[p - 1 - 5 * r].op, "UF_OBJ_set_color") << at << ": after five column rules";
-    ASSERT_LT(p + 1, t.size()) << at;
-    EXPECT_EQ(t[p + 1].op, "UF_CSYS_map_point") << at;
-    EXPECT_EQ(t[p + 1].args[0] + ">" + t[p + 1].args[2], "1>3") << at;
+  {
+    SCOPED_TRACE("opening and closing");
+    CheckOpeningAndClosing(flow_);
   }
-}
-
-// ufusr opens the session, makes sure of a part and sets its first mark;
-// it closes by undoing to the last visible mark, deleting the mark that
-// undo answered, leaving one space on the status line and ending the session.
-TEST_P(ConversationTest, OpensAndClosesInTheDesignsOrder) {
-  const std::vector<Call> &t = flow_.calls;
-  ASSERT_GE(t.size(), 4u);
-  EXPECT_EQ(t[0].op, "UF_initialize");
-  EXPECT_EQ(t[1].op, "UF_PART_ask_display_part");
-  if (t[1].result == 0) {
-    ASSERT_EQ(t.size(), 4u);
-    EXPECT_EQ(t[2].op, "uc1601");
-    EXPECT_EQ(t[3].op, "UF_terminate");
-    return;
-  }
-  EXPECT_EQ(t[2].op, "UF_UNDO_set_mark");
-  size_t n = t.size();
-  ASSERT_EQ(t[n - 4].op, "UF_UNDO_undo_to_last_mark");
-  ASSERT_EQ(t[n - 3].op, "UF_UNDO_delete_mark");
-  EXPECT_EQ(t[n - 2].op, "UF_UI_set_status");
-  EXPECT_EQ(t[n - 1].op, "UF_terminate");
-  std::string undone = t[n - 4].outs.empty() ? "?" : NumberAfter(t[n - 4].outs[0], "mark");
-  EXPECT_EQ(t[n - 3].args[0], undone) << "the mark deleted is the one the undo went back to";
-}
-
-// The view is read by the name the host gave for the object picked, and
-// every drawing position is asked of that view.
-TEST_P(ConversationTest, ViewIsReadByItsNameAndMapsEveryDrawingPosition) {
-  std::string view, name;
-  for (const Call &c : flow_.calls) {
-    if (c.op == kSingle && c.outs.size() == 2) view = NumberAfter(c.outs[1], "object");
-    if (c.op == "UF_DISP_set_highlight" && !view.empty() && view != "0" && name.empty())
-      EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
-    if (c.op == "UF_OBJ_ask_name") {
-      EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
-      name = c.outs.empty() ? "?" : c.outs[0];
-    }
-    if (c.op == "uc6442" || c.op == "uc6433") {
-      EXPECT_EQ(c.args[0], name) << conversation::Describe(c);
-      if (c.result != 0) name.clear();  // the view is asked for again
-    }
-    if (c.op == "UF_VIEW_map_model_to_drawing") EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+  {
+    SCOPED_TRACE("the view");
+    CheckView(flow_);
   }
 }
 
