@@ -124,3 +124,18 @@ TEST_F(MenuDialog, UnterminatedLabelIsMisuse) {
   EXPECT_EQ(w().misuses, 1);
   EXPECT_EQ(w().script.size(), 1u) << "no dialog was shown";
 }
+
+// The trace gives the menu's every argument, and the values it hands back:
+// each item's value from the array its type names, the other array's slot
+// (which the menu never reads) as "-".
+TEST_F(MenuDialog, TraceGivesLabelsValuesAndTypesAsTheMenuReadsThem) {
+  Menu m;
+  sim::Answer a = answer(sim::Answer::Dialog::Menu);
+  a.edits = {{1, 2.25}};
+  w().script.push_back(a);
+  m.show();
+  ASSERT_FALSE(w().trace.empty());
+  EXPECT_EQ(w().trace.back().args,
+            "\"title\", [\"first\", \"size\", \"colour\"], 3, [1, -, 7], [-, 3.5, -], [0, 1, 0]"
+            " -> [1, -, 7], [-, 2.25, -]");
+}

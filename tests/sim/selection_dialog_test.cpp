@@ -361,3 +361,37 @@ TEST_F(Selection, DialogTextsAreShownAsGiven) {
   EXPECT_EQ(shown[0].detail, "t");
   EXPECT_EQ(count, 0);
 }
+
+namespace {
+
+// The trace names what a dialog keeps by identity: its init callback and
+// user data, the handle a callback passes back, the filter and selection
+// callbacks; the same pointer the same name in every dialog, another
+// pointer another name, so that a trace reads alike from run to run.
+TEST_F(Selection, TraceNamesCallbacksUserDataAndHandlesByIdentity) {
+  Probe p, q;
+  p.mask = {kArc, kCyl};
+  q.mask = {kView};
+  std::vector<tag_t> got;
+  w().trace.clear();
+  script({});
+  run_class(p, got);
+  script({});
+  run_class(q, got);
+  std::vector<std::string> args;
+  for (const sim::TraceEntry &e : w().trace)
+    if (e.op != "UF_free") args.push_back(e.op + "(" + e.args.substr(0, e.args.find(" -> ")) + ")");
+  EXPECT_EQ(args, (std::vector<std::string>{
+                      "UF_UI_select_with_class_dialog(\"cue\", \"title\", 1, @1, @2)",
+                      "UF_UI_set_sel_mask(selection 1, 3, 2, [{5, 0, 0}, {16, 0, 0}])",
+                      "UF_UI_set_sel_procs(selection 1, @3, @4, @2)",
+                      "UF_UI_select_with_class_dialog(\"cue\", \"title\", 1, @1, @5)",
+                      "UF_UI_set_sel_mask(selection 2, 3, 1, [{60, 0, 0}])",
+                      "UF_UI_set_sel_procs(selection 2, @3, @4, @5)"}));
+  w().trace.clear();
+  UF_UI_set_sel_procs(p.handle, nullptr, nullptr, nullptr);
+  ASSERT_FALSE(w().trace.empty());
+  EXPECT_EQ(w().trace.back().args, "selection 1, NULL, NULL, NULL") << "a handle of a closed dialog";
+}
+
+}  // namespace
