@@ -226,8 +226,9 @@ std::vector<Scenario> Scenarios() {
       {"filter", "tests/sweep/scenarios/filter.json", {}},
       {"no_part", "tests/sweep/scenarios/no_part.json", {}},
   };
-  // Views whose scale and orientation cannot be read, two refused settings,
-  // then a batch in a view with new colours and sizes, and the numbers run out.
+  // Views whose scale and orientation cannot be read, Back from the table
+  // point to the origin, two refused settings, then a batch in a view with
+  // new colours and sizes, and the numbers run out.
   out.push_back({"messages", "",
                  {{"part", Part()},
                   {"script",
@@ -235,6 +236,8 @@ std::vector<Scenario> Scenarios() {
                     {{"dialog", "single"}, {"pick", "NOTURN@3"}},
                     {{"dialog", "single"}, {"pick", "TOP@1"}},
                     {{"dialog", "point"}, {"point", {100, 100, 0}}},
+                    {{"dialog", "point"}, {"action", "back"}},
+                    {{"dialog", "point"}},  // the origin offered again, kept
                     {{"dialog", "point"}, {"point", {0, 200, 0}}},
                     {{"dialog", "menu"}, {"edits", {{"3", 0}, {"8", 1}}}},
                     {{"dialog", "menu"},
@@ -399,6 +402,57 @@ void CheckView(const Flow &flow) {
   }
 }
 
+// The point dialogs hand the record's points in and get them back: each
+// offers (0, 0, 0) the first time, and the origin step afterwards the
+// origin it picked last (the table point's is the cursor, moved by the rows).
+void CheckPoints(const Flow &flow) {
+  std::map<std::string, std::string> last;  // by cue
+  for (const Call &c : flow.calls) {
+    if (c.op != "uc1616" || c.args.size() != 4) continue;
+    auto it = last.find(c.args[0]);
+    if (it == last.end())
+      EXPECT_EQ(c.args[3], "(0, 0, 0)") << conversation::Describe(c);
+    else if (c.args[0] == Q("クオルネ　座標原点を指定"))
+      EXPECT_EQ(c.args[3], it->second) << conversation::Describe(c);
+    last[c.args[0]] = c.outs.empty() ? "?" : c.outs[0];
+  }
+}
+
+// What the host answered is what is asked next: the WCS's matrix object and
+// its values, an arc's matrix (in the filter and in the group writer), and
+// the Z axis and the centre taken from the values just read.
+void CheckQueries(const std::vector<Call> &all) {
+  struct Known {
+    std::string wcs, matrix, values, centre;
+  };
+  std::map<int, Known> at;  // by depth: a callback's queries are its own
+  for (const Call &c : all) {
+    Known &k = at[c.depth];
+    std::string out = c.outs.empty() ? "" : c.outs[0];
+    std::string what = conversation::Describe(c);
+    if (c.op == "UF_CSYS_ask_wcs") {
+      k.wcs = out;
+    } else if (c.op == "UF_CSYS_ask_matrix_of_object") {
+      EXPECT_EQ(c.args[0], k.wcs) << what << ": the WCS's matrix";
+      k.matrix = out;
+    } else if (c.op == "UF_CURVE_ask_arc_data" && c.result == 0) {
+      std::vector<std::string> o = c.outs;
+      k.matrix = NumberAfter(out, "matrix");
+      k.centre = o.size() == 4 && o[2].rfind("centre ", 0) == 0 ? o[2].substr(7) : "?";
+    } else if (c.op == "UF_CSYS_ask_matrix_values") {
+      EXPECT_EQ(c.args[0], k.matrix) << what << ": the matrix the host named";
+      k.values = out;
+    } else if (c.op == "UF_MTX3_z_vec") {
+      EXPECT_EQ(c.args[0], k.values) << what;
+    } else if (c.op == "UF_MTX3_vec_multiply_t") {
+      EXPECT_EQ(c.args[0], k.centre) << what << ": the arc's centre";
+      EXPECT_EQ(c.args[1], k.values) << what << ": the arc's matrix";
+    } else if (c.op == "uc6433") {
+      k.values = out;  // the view's matrix, its Z axis next
+    }
+  }
+}
+
 class ConversationTest : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
@@ -478,6 +532,14 @@ TEST_P(ConversationTest, EachPrimitiveMakesItsCallsInTheDesignsOrder) {
   {
     SCOPED_TRACE("the view");
     CheckView(flow_);
+  }
+  {
+    SCOPED_TRACE("the points");
+    CheckPoints(flow_);
+  }
+  {
+    SCOPED_TRACE("the queries");
+    CheckQueries(all_);
   }
 }
 
