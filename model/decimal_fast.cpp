@@ -90,6 +90,65 @@ static const struct {
     {1661534994731144842ull, 53},
 };
 
+/* The least double not below 10^k, for k from -36 to 16 (exactly 10^k
+** from k = 0 up): |x| reaches 10^k just when it is at least this. */
+#define POW10_CEIL_LOW (-36)
+static const double pow10_ceil[53] = {
+    0x1.54484932d2e73p-120, /* 10^-36 */
+    0x1.a95a5b7f87a0fp-117, /* 10^-35 */
+    0x1.09d8792fb4c4ap-113, /* 10^-34 */
+    0x1.4c4e977ba1f5cp-110, /* 10^-33 */
+    0x1.9f623d5a8a733p-107, /* 10^-32 */
+    0x1.039d665896880p-103, /* 10^-31 */
+    0x1.4484bfeebc2a0p-100, /* 10^-30 */
+    0x1.95a5efea6b348p-97, /* 10^-29 */
+    0x1.fb0f6be50601ap-94, /* 10^-28 */
+    0x1.3ce9a36f23c10p-90, /* 10^-27 */
+    0x1.8c240c4aecb14p-87, /* 10^-26 */
+    0x1.ef2d0f5da7dd9p-84, /* 10^-25 */
+    0x1.357c299a88ea8p-80, /* 10^-24 */
+    0x1.82db34012b252p-77, /* 10^-23 */
+    0x1.e392010175ee6p-74, /* 10^-22 */
+    0x1.2e3b40a0e9b50p-70, /* 10^-21 */
+    0x1.79ca10c924224p-67, /* 10^-20 */
+    0x1.d83c94fb6d2adp-64, /* 10^-19 */
+    0x1.2725dd1d243acp-60, /* 10^-18 */
+    0x1.70ef54646d497p-57, /* 10^-17 */
+    0x1.cd2b297d889bdp-54, /* 10^-16 */
+    0x1.203af9ee75616p-50, /* 10^-15 */
+    0x1.6849b86a12b9cp-47, /* 10^-14 */
+    0x1.c25c268497682p-44, /* 10^-13 */
+    0x1.19799812dea12p-40, /* 10^-12 */
+    0x1.5fd7fe1796496p-37, /* 10^-11 */
+    0x1.b7cdfd9d7bdbbp-34, /* 10^-10 */
+    0x1.12e0be826d695p-30, /* 10^-9 */
+    0x1.5798ee2308c3ap-27, /* 10^-8 */
+    0x1.ad7f29abcaf49p-24, /* 10^-7 */
+    0x1.0c6f7a0b5ed8ep-20, /* 10^-6 */
+    0x1.4f8b588e368f1p-17, /* 10^-5 */
+    0x1.a36e2eb1c432dp-14, /* 10^-4 */
+    0x1.0624dd2f1a9fcp-10, /* 10^-3 */
+    0x1.47ae147ae147bp-7, /* 10^-2 */
+    0x1.999999999999ap-4, /* 10^-1 */
+    0x1.0000000000000p+0, /* 10^0 */
+    0x1.4000000000000p+3, /* 10^1 */
+    0x1.9000000000000p+6, /* 10^2 */
+    0x1.f400000000000p+9, /* 10^3 */
+    0x1.3880000000000p+13, /* 10^4 */
+    0x1.86a0000000000p+16, /* 10^5 */
+    0x1.e848000000000p+19, /* 10^6 */
+    0x1.312d000000000p+23, /* 10^7 */
+    0x1.7d78400000000p+26, /* 10^8 */
+    0x1.dcd6500000000p+29, /* 10^9 */
+    0x1.2a05f20000000p+33, /* 10^10 */
+    0x1.74876e8000000p+36, /* 10^11 */
+    0x1.d1a94a2000000p+39, /* 10^12 */
+    0x1.2309ce5400000p+43, /* 10^13 */
+    0x1.6bcc41e900000p+46, /* 10^14 */
+    0x1.c6bf526340000p+49, /* 10^15 */
+    0x1.1c37937e08000p+53, /* 10^16 */
+};
+
 /* The doubles nearest 10^-j, for a first guess by one product. */
 static const double pow10_neg[18] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,
                                      1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
@@ -192,22 +251,10 @@ static bool ShiftOut(const uint64_t w[3], int i_sht, uint64_t *a_int, int *a_rst
   return true;
 }
 
-/* Drops the last digit of *a_int into what lies below the kept digits. */
-static void DropDigit(uint64_t *a_int, int *a_rst) {
-  uint64_t i_quo = DivPow10(*a_int, 1);
-  int i_dig = (int)(*a_int - 10 * i_quo);
-  *a_int = i_quo;
-  if (i_dig > 5) *a_rst = REST_ABOVE_HALF;
-  else if (i_dig == 5) *a_rst = *a_rst == REST_ZERO ? REST_HALF : REST_ABOVE_HALF;
-  else if (i_dig > 0) *a_rst = REST_BELOW_HALF;
-  else *a_rst = *a_rst == REST_ZERO ? REST_ZERO : REST_BELOW_HALF;
-}
-
 /* |x| = man x 2^e2 scaled by 10^s is man x 5^s x 2^(e2 + s): the product
 ** in three words, shifted right by -(e2 + s), gives the integer part and
-** the rest exactly. s is chosen for 17 or 18 digits; a surplus one is
-** dropped into the rest, and the 17 kept go up on more than half, or on
-** half when odd. */
+** the rest exactly. s is chosen for 17 digits before the point, and they
+** go up on more than half, or on half when odd. */
 bool DecimalDigitsFast(double x, uint64_t *a_dig, int *a_exp) {
   uint64_t i_bit = DoubleBits(x);
   int i_bex = (int)((i_bit >> 52) & EXPONENT_ALL);
@@ -216,7 +263,8 @@ bool DecimalDigitsFast(double x, uint64_t *a_dig, int *a_exp) {
   uint64_t i_man = (i_bit & FRACTION_MASK) | HIDDEN_BIT;
 
   int i_pow = Log10Pow2Floor(i_lg2); /* the first digit's power, or one below */
-  int i_s = 16 - i_pow;              /* from 1 to 53 */
+  if (BitsDouble(i_bit & ~SIGN_BIT) >= pow10_ceil[i_pow + 1 - POW10_CEIL_LOW]) i_pow++;
+  int i_s = 16 - i_pow; /* from 1 to 53 */
   wide_t p5 = Pow5Wide(i_s);
   wide_t lo = WideMul(i_man, p5.low);
   uint64_t w[3] = {lo.low, lo.hig, 0};
@@ -229,11 +277,7 @@ bool DecimalDigitsFast(double x, uint64_t *a_dig, int *a_exp) {
   int i_rst;
   if (!ShiftOut(w, 52 - i_lg2 - i_s, &i_int, &i_rst)) return false;
 
-  if (i_int >= TEN_TO_17) {
-    DropDigit(&i_int, &i_rst);
-    i_pow++;
-  }
-  if (i_int < TEN_TO_16 || i_int >= TEN_TO_17) return false; /* never: the estimate holds */
+  if (i_int < TEN_TO_16 || i_int >= TEN_TO_17) return false; /* never: the power is exact */
   if (i_rst == REST_ABOVE_HALF || (i_rst == REST_HALF && (i_int & 1) != 0)) i_int++;
   if (i_int == TEN_TO_17) { /* 99...9 went up to 100...0 */
     i_int = TEN_TO_16;
