@@ -75,6 +75,16 @@ uint32_t Put(const void *p, size_t n) {
 
 uint32_t PutText(const char *s) { return s ? Put(s, std::strlen(s) + 1) : kNull; }
 
+// A text buffer of n bytes as the host reads it: up to its first zero,
+// zeros after (whatever the caller's buffer held there), so that equal
+// texts share one pool entry.
+void AddBuffer(std::vector<unsigned char> *bytes, const char *text, size_t n) {
+  size_t len = 0;
+  while (len < n && text[len] != '\0') len++;
+  bytes->insert(bytes->end(), text, text + len);
+  bytes->insert(bytes->end(), n - len, 0);
+}
+
 size_t Begin(Op op, tag_t tag = 0, int32_t arg = 0, int32_t arg2 = 0, uint32_t data = kNull) {
   Step s;
   s.op = op;
@@ -267,7 +277,7 @@ extern "C" int __wrap_UF_DRF_create_note(int lines, char text[][MAX_LINE_BUFSIZE
   std::vector<unsigned char> bytes(3 * sizeof(double));
   if (origin) std::memcpy(bytes.data(), origin, bytes.size());
   for (int i = 0; text && i < lines && i < bench::kMaxLines; i++)
-    bytes.insert(bytes.end(), text[i], text[i] + MAX_LINE_BUFSIZE);
+    bench::AddBuffer(&bytes, text[i], MAX_LINE_BUFSIZE);
   bool given = origin && text && lines >= 0 && lines <= bench::kMaxLines;
   size_t k = Begin(Op::CreateNote, 0, lines, orientation,
                    given ? Put(bytes.data(), bytes.size()) : bench::kNull);
@@ -289,8 +299,8 @@ extern "C" int __wrap_UF_DRF_set_object_preferences(tag_t t, int mpi[UF_DRF_MPI_
     };
     add(mpi, UF_DRF_MPI_SIZE * sizeof(int));
     add(mpr, UF_DRF_MPR_SIZE * sizeof(double));
-    add(rad, UF_DRF_SYMBOL_BUFSIZE);
-    add(dia, UF_DRF_SYMBOL_BUFSIZE);
+    bench::AddBuffer(&bytes, rad, UF_DRF_SYMBOL_BUFSIZE);
+    bench::AddBuffer(&bytes, dia, UF_DRF_SYMBOL_BUFSIZE);
   }
   size_t k = Begin(Op::SetObjectPreferences, t, 0, 0,
                    given ? Put(bytes.data(), bytes.size()) : bench::kNull);

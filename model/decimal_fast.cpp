@@ -219,6 +219,14 @@ static int Log10Pow2Floor(int i_e) {
   return -((-i_e * 78913 + 262143) >> 18);
 }
 
+/* The power of ten of |x|'s first digit, |x| from its bits (sign clear),
+** 2^i_lg2 <= |x| < 2^(i_lg2 + 1), i_lg2 from -1100 to 1100. */
+static int FirstDigitPower(uint64_t i_mag, int i_lg2) {
+  int i_pow = Log10Pow2Floor(i_lg2); /* the first digit's power, or one below */
+  if (BitsDouble(i_mag) >= pow10_ceil[i_pow + 1 - POW10_CEIL_LOW]) i_pow++;
+  return i_pow;
+}
+
 /* The integer part of w >> i_sht (w three words, w[0] the lowest) into
 ** *a_int, false when it does not fit in 64 bits; *a_rst tells what the
 ** bits shifted out were against half. i_sht runs 0 to 127. */
@@ -262,8 +270,7 @@ bool DecimalDigitsFast(double x, uint64_t *a_dig, int *a_exp) {
   if (i_bex == 0 || i_lg2 < DIGITS_LOW_LOG2 || i_lg2 > DIGITS_TOP_LOG2) return false;
   uint64_t i_man = (i_bit & FRACTION_MASK) | HIDDEN_BIT;
 
-  int i_pow = Log10Pow2Floor(i_lg2); /* the first digit's power, or one below */
-  if (BitsDouble(i_bit & ~SIGN_BIT) >= pow10_ceil[i_pow + 1 - POW10_CEIL_LOW]) i_pow++;
+  int i_pow = FirstDigitPower(i_bit & ~SIGN_BIT, i_lg2);
   int i_s = 16 - i_pow; /* from 1 to 53 */
   wide_t p5 = Pow5Wide(i_s);
   wide_t lo = WideMul(i_man, p5.low);
@@ -380,30 +387,94 @@ bool DecimalScaleFast(uint64_t i_dig, int i_k, double *a_out) {
   return NearestOfQuotient(i_dig, -i_k, a_out);
 }
 
-/* ---- the cut, and the double read back ---- */
+/* ---- the cut, and the double read back ----
+** Most values are cut straight from their bits; those within a hair of a
+** halfway point, and those with no digit cut, go by their 17 digits. */
 
-bool DecimalRoundFast(double x, int places, double *a_out) {
-  uint64_t i_sig = DoubleBits(x) & SIGN_BIT;
-  if (places < 0 || places > 17) return false;
-  if ((DoubleBits(x) & ~SIGN_BIT) == 0) { /* "0.00" or "-0.00" */
-    *a_out = BitsDouble(i_sig);
+#define HALF_FRACTION (((uint64_t)1) << 63) /* a half, as the fraction's 64 top bits */
+
+/* w x 2^-i_sht (w below 2^127; i_sht from -63 to 127) split into its whole
+** part, false when that needs more than 64 bits, and the fraction's top 64
+** bits (a half is HALF_FRACTION), rounded down. */
+static bool SplitAt(wide_t w, int i_sht, uint64_t *a_who, uint64_t *a_fra) {
+  if (i_sht <= 0) {
+    if (w.hig != 0 || BitLength(w.low) - i_sht > 64) return false;
+    *a_who = w.low << -i_sht;
+    *a_fra = 0;
+  } else if (i_sht < 64) {
+    if ((w.hig >> i_sht) != 0) return false;
+    *a_who = (w.low >> i_sht) | (w.hig << (64 - i_sht));
+    *a_fra = w.low << (64 - i_sht);
+  } else if (i_sht == 64) {
+    *a_who = w.hig;
+    *a_fra = w.low;
+  } else {
+    *a_who = w.hig >> (i_sht - 64);
+    *a_fra = (w.hig << (128 - i_sht)) | (w.low >> (i_sht - 64));
+  }
+  return true;
+}
+
+/* The cut straight from |x| (its bits, sign clear), where the 17 digits
+** cannot change it: |x| x 10^places = man x 5^places x 2^(e2 + places) is
+** split into its whole part and its fraction. Rounding |x| to 17 digits
+** first moves that by at most half a unit of the 17th digit, i_cut digits
+** below the last one kept, so the whole part goes up just when the
+** fraction is a half or more, unless it lies within 10^-i_cut / 2 below a
+** half (taken as 2^-(3 i_cut + 1), which is wider). There, and when no
+** digit is cut, answers false: the 17 digits decide. */
+static bool CutAtOnce(uint64_t i_mag, int places, uint64_t *a_cut) {
+  int i_bex = (int)(i_mag >> 52);
+  int i_lg2 = i_bex - 1023;
+  if (i_bex == 0 || i_lg2 < DIGITS_LOW_LOG2 || i_lg2 > DIGITS_TOP_LOG2) return false;
+  int i_cut = 16 - FirstDigitPower(i_mag, i_lg2) - places;
+  if (i_cut <= 0) return false;
+  if (i_cut >= 18) { /* below a tenth of the last unit kept */
+    *a_cut = 0;
     return true;
   }
+  uint64_t i_man = (i_mag & FRACTION_MASK) | HIDDEN_BIT;
+  wide_t w = {0, i_man * pow5_u64[places]}; /* below 2^63 up to 5^4 */
+  if (places > 4) w = WideMul(i_man, pow5_u64[places]);
+  uint64_t i_who, i_fra;
+  if (!SplitAt(w, 1075 - i_bex - places, &i_who, &i_fra)) return false;
+  uint64_t i_nea = 3 * i_cut < 63 ? HALF_FRACTION - (((uint64_t)1) << (63 - 3 * i_cut)) : HALF_FRACTION;
+  if (i_fra >= i_nea && i_fra < HALF_FRACTION) return false;
+  *a_cut = i_who + (i_fra >= HALF_FRACTION ? 1 : 0);
+  return true;
+}
+
+/* The 17 digits, then the cut: the digits stand for powers i_pow down to
+** i_pow - 16, and the cut keeps those down to -places, going up when the
+** first digit cut is 5 or more. The value is *a_dig x 10^*a_k. */
+static bool CutOfDigits(double x, int places, uint64_t *a_dig, int *a_k) {
   uint64_t i_dig;
   int i_pow;
   if (!DecimalDigitsFast(x, &i_dig, &i_pow)) return false;
-
-  /* The digits stand for powers i_pow down to i_pow - 16; the cut keeps
-  ** those down to -places, going up when the first digit cut is 5 or more. */
   int i_drop = 16 - i_pow - places;
-  int i_k = -places;
+  *a_k = -places;
   if (i_drop <= 0) {
-    i_k = i_pow - 16; /* nothing cut: the text is the digits and zeros */
+    *a_k = i_pow - 16; /* nothing cut: the text is the digits and zeros */
   } else if (i_drop <= 17) {
     i_dig = DivPow10(i_dig + 5 * pow10_u64[i_drop - 1], i_drop); /* below 1.5 x 10^17 */
   } else {
     i_dig = 0; /* the first digit cut is a leading zero */
   }
+  *a_dig = i_dig;
+  return true;
+}
+
+bool DecimalRoundFast(double x, int places, double *a_out) {
+  uint64_t i_sig = DoubleBits(x) & SIGN_BIT;
+  uint64_t i_mag = DoubleBits(x) & ~SIGN_BIT;
+  if (places < 0 || places > 17) return false;
+  if (i_mag == 0) { /* "0.00" or "-0.00" */
+    *a_out = BitsDouble(i_sig);
+    return true;
+  }
+  uint64_t i_dig;
+  int i_k = -places;
+  if (!CutAtOnce(i_mag, places, &i_dig) && !CutOfDigits(x, places, &i_dig, &i_k)) return false;
   double d_mag;
   if (!DecimalScaleFast(i_dig, i_k, &d_mag)) return false;
   *a_out = BitsDouble(i_sig | DoubleBits(d_mag));
