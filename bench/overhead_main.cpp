@@ -190,7 +190,12 @@ int main(int argc, char **argv) {
   std::printf("%-22s %12s %12s %12s %12s %8s %8s\n", "", "batch med", "batch min", "replay med",
               "replay min", "ratio", "(min)");
   for (const Size &z : sizes) {
-    if (z.batch_ms.empty() || z.replay_ms.empty()) continue;
+    if (z.batch_ms.empty() || z.replay_ms.empty()) {  // one kind only
+      const std::vector<double> &v = z.batch_ms.empty() ? z.replay_ms : z.batch_ms;
+      std::printf("%d x %d %s: median %.2f ms, fastest %.2f ms\n", z.holes, z.groups,
+                  z.batch_ms.empty() ? "replay" : "batch", Median(v), Fastest(v));
+      continue;
+    }
     double bm = Median(z.batch_ms), bf = Fastest(z.batch_ms);
     double rm = Median(z.replay_ms), rf = Fastest(z.replay_ms);
     char label[32];
