@@ -19,20 +19,33 @@ std::string base_name(const std::string &path) {
 
 namespace {
 
-// FNV-1a over the bytes of each field in turn: fields, not the object's
-// bytes, so that padding plays no part.
+// A 64-bit mix of each field in turn, a word at a time: fields, not the
+// object's bytes, so that padding plays no part.
 struct Digest {
   std::uint64_t h = 1469598103934665603ull;
+  void word(std::uint64_t w) {
+    h = (h ^ w) * 0x100000001B3ull;
+    h ^= h >> 29;
+  }
   void bytes(const void *p, size_t n) {
     const auto *b = static_cast<const unsigned char *>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    for (; n >= 8; b += 8, n -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b, 8);
+      word(w);
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, b, n);
+    word(rest ^ (static_cast<std::uint64_t>(n) << 56));
   }
-  void add(int v) { bytes(&v, sizeof v); }
-  void add(unsigned v) { bytes(&v, sizeof v); }
-  void add(bool v) { add(v ? 1 : 0); }
+  void add(int v) { word(static_cast<std::uint32_t>(v)); }
+  void add(unsigned v) { word(v); }
+  void add(bool v) { word(v ? 1 : 0); }
   void add(double v) {
     if (v == 0) v = 0;  // a zero is a zero whatever its sign, as == has it
-    bytes(&v, sizeof v);
+    std::uint64_t w;
+    std::memcpy(&w, &v, sizeof w);
+    word(w);
   }
   template <size_t N>
   void add(const std::array<double, N> &a) {
