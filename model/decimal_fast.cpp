@@ -157,8 +157,8 @@ static const double pow10_neg[18] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,
 #define TEN_TO_16 10000000000000000ull
 #define TEN_TO_17 100000000000000000ull
 
-/* Highest power of two the digits take (|x| below 2^52: the scaled value
-** then keeps a fraction), and the lowest (10^s with s up to 54 fits in
+/* Highest power of two the fast paths take (|x| below 2^52: the scaled
+** value then keeps a fraction), and the lowest (5^s, s up to 53, fits in
 ** two words). */
 #define DIGITS_TOP_LOG2 51
 #define DIGITS_LOW_LOG2 (-120)
@@ -220,7 +220,8 @@ static int Log10Pow2Floor(int i_e) {
 }
 
 /* The power of ten of |x|'s first digit, |x| from its bits (sign clear),
-** 2^i_lg2 <= |x| < 2^(i_lg2 + 1), i_lg2 from -1100 to 1100. */
+** 2^i_lg2 <= |x| < 2^(i_lg2 + 1), i_lg2 from DIGITS_LOW_LOG2 to
+** DIGITS_TOP_LOG2 (the reach of pow10_ceil). */
 static int FirstDigitPower(uint64_t i_mag, int i_lg2) {
   int i_pow = Log10Pow2Floor(i_lg2); /* the first digit's power, or one below */
   if (BitsDouble(i_mag) >= pow10_ceil[i_pow + 1 - POW10_CEIL_LOW]) i_pow++;
