@@ -187,6 +187,15 @@ static wide_t WideMul(uint64_t a, uint64_t b) {
   return w;
 }
 
+/* a x b for b below 2^32, from two products. */
+static wide_t WideMul32(uint64_t a, uint64_t b) {
+  uint64_t i_lo = (uint32_t)a * b, i_hi = (a >> 32) * b;
+  wide_t w;
+  w.low = i_lo + (i_hi << 32);
+  w.hig = (i_hi >> 32) + (w.low < i_lo ? 1 : 0);
+  return w;
+}
+
 /* Sign of a - b. */
 static int WideCompare(wide_t a, wide_t b) {
   if (a.hig != b.hig) return a.hig < b.hig ? -1 : 1;
@@ -352,7 +361,7 @@ static bool NearestOfQuotient(uint64_t i_num, int i_j, double *a_out) {
     int i_bex = (int)(i_bit >> 52);
     if (i_bex == 0 || i_bex > 1075) return false; /* subnormal, or 2^53 and up */
     uint64_t i_man = (i_bit & FRACTION_MASK) | HIDDEN_BIT;
-    wide_t num, gue = WideMul(i_man, i_den);
+    wide_t num, gue = i_j <= 9 ? WideMul32(i_man, i_den) : WideMul(i_man, i_den);
     if (!ShiftWide(i_num, 1075 - i_bex, &num)) return false;
     bool b_dow = WideCompare(num, gue) < 0; /* the quotient lies below the guess */
     wide_t dis = b_dow ? WideSub(gue, num) : WideSub(num, gue);
