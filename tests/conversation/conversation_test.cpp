@@ -457,16 +457,15 @@ class ConversationTest : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
     const Scenario &s = GetParam();
-    std::string path, dir;
+    const quorne_test::TempDir temp;
+    std::string path;
     if (s.file.empty()) {
-      dir = quorne_test::temp_dir();
-      path = dir + "/scenario.json";
+      path = temp.file("scenario.json");
       std::ofstream(path) << s.inline_scenario.dump(1);
     } else {
       path = quorne_test::source_dir() + "/" + s.file;
     }
     sim::RunInfo info = sim::run_scenario(path, QUORNE_MODULE_FILE);
-    if (!dir.empty()) std::filesystem::remove_all(dir);
     ASSERT_EQ(info.exit_code, sim::kExitOk) << info.error;
     ASSERT_EQ(sim::world().misuses, 0);
     all_ = conversation::TracedCalls();
@@ -566,10 +565,9 @@ TEST(ClassSelAnswer, ClosesTheDialogAtTheFirstSelectionAfterAFilterFailure) {
         {{"dialog", "menu"}},
         {{"dialog", "class"}, {"picks", {"D10", "D6", "B8"}}},
         {{"dialog", "class"}, {"action", "cancel"}}}}};
-  std::string dir = quorne_test::temp_dir();
-  std::ofstream(dir + "/scenario.json") << scenario.dump(1);
-  sim::RunInfo info = sim::run_scenario(dir + "/scenario.json", QUORNE_MODULE_FILE);
-  std::filesystem::remove_all(dir);
+  const quorne_test::TempDir temp;
+  std::ofstream(temp.file("scenario.json")) << scenario.dump(1);
+  sim::RunInfo info = sim::run_scenario(temp.file("scenario.json"), QUORNE_MODULE_FILE);
   ASSERT_EQ(info.exit_code, sim::kExitOk) << info.error;
 
   std::vector<std::string> picked, notes;

@@ -17,10 +17,10 @@ sim::RunInfo CommandTest::RunFile(const std::string &relative) {
 }
 
 sim::RunInfo CommandTest::RunJson(const nlohmann::json &scenario) {
-  const std::string dir = quorne_test::temp_dir(), path = dir + "/scenario.json";
+  const quorne_test::TempDir temp;
+  const std::string path = temp.file("scenario.json");
   std::ofstream(path) << scenario.dump(1);
   sim::RunInfo info = sim::run_scenario(path, QUORNE_MODULE_FILE);
-  std::filesystem::remove_all(dir);  // the scenario is read; leave nothing behind
   EXPECT_EQ(info.exit_code, sim::kExitOk) << info.error;
   EXPECT_EQ(sim::world().misuses, 0);
   EXPECT_TRUE(sim::leaks().empty()) << "host arrays left unreleased";

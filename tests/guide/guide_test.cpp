@@ -118,7 +118,8 @@ Shown run_command(const json &script, const std::map<int, double> &typed = {}) {
        {{"arcs",
          {{{"name", "D10"}, {"center", {30, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 5}}}}}},
       {"script", script}};
-  const fs::path dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const fs::path dir = temp.path();
   const fs::path file = dir / "scenario.json";
   std::ofstream(file) << scenario.dump(1);
   const sim::RunInfo info = sim::run_scenario(file.string(), QUORNE_MODULE_FILE, [&](sim::World &w) {
@@ -126,7 +127,6 @@ Shown run_command(const json &script, const std::map<int, double> &typed = {}) {
       if (a.dialog == sim::Answer::Dialog::Menu)
         for (const auto &[item, value] : typed) a.edits[item] = value;
   });
-  fs::remove_all(dir);
   Shown s;
   s.exit_code = info.exit_code;
   for (sim::Event e : sim::world().events) {

@@ -37,14 +37,14 @@ std::string slurp(const std::string &path) {
 
 TEST_P(NoteOrigin, TranscriptJsonAndDrawingShowTheNoteWhereTheHostKeepsIt) {
   const Case &c = GetParam();
-  const std::string dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const std::string dir = temp.path();
   quorne_test::RunOptions o;
   o.module = c.module;
   o.args = {"--svg", dir + "/drawing.svg"};
   const quorne_test::RunResult r = quorne_test::run_scenario_text(
       R"({ "script": [ { "dialog": "point", "point": [4, 5.25, -6] } ] })", o);
   const std::string svg = slurp(dir + "/drawing.svg");
-  std::filesystem::remove_all(dir);
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
 
   const auto notes = quorne_test::made_objects(r.part, "note");

@@ -59,10 +59,10 @@ class PartChanges : public testing::TestWithParam<Change> {};
 
 TEST_P(PartChanges, AreListedByWhatChanged) {
   const Change &c = GetParam();
-  const std::string dir = quorne_test::temp_dir(), path = dir + "/part.json";
+  const quorne_test::TempDir temp;
+  const std::string path = temp.file("part.json");
   std::ofstream(path, std::ios::binary) << kPart;
   const sim::RunInfo info = sim::run_scenario(path, TEST_MODULE_unload, [&](sim::World &) { c.make(); });
-  std::filesystem::remove_all(dir);
   ASSERT_EQ(info.exit_code, sim::kExitOk) << info.error;
   const std::string text = sim::transcript(info, sim::world());
   const size_t at = text.find("== part objects changed by the command (");

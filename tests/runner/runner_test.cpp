@@ -90,7 +90,8 @@ TEST(Runner, KeepsTheModuleWhenItAsksToStay) {
 TEST(Runner, FindsTheModuleBesideItselfByDefault) {
   // A copy of the runner in a folder of its own, with a test module there
   // under the library's file name.
-  const fs::path dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const fs::path dir = temp.path();
   const fs::path runner = dir / "quorne-sim";
   fs::copy_file(quorne_test::runner_path(), runner);
   fs::copy_file(TEST_MODULE_unload, dir / "quorne.so");
@@ -101,7 +102,6 @@ TEST(Runner, FindsTheModuleBesideItselfByDefault) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   find_or_fail(r.out, "module: quorne\n");
   find_or_fail(r.out, "\"点\" at (4, 5.25, -6)");
-  fs::remove_all(dir);
 }
 
 TEST(Runner, ModuleProblemsExitWithThree) {
@@ -110,7 +110,8 @@ TEST(Runner, ModuleProblemsExitWithThree) {
     std::string message;
     std::string out;  // a module that loads but lacks an entry is released again
   };
-  const fs::path dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const fs::path dir = temp.path();
   const fs::path not_a_module = dir / "junk.so";
   std::ofstream(not_a_module) << "this is not a shared object";
   const Case cases[] = {
@@ -126,7 +127,6 @@ TEST(Runner, ModuleProblemsExitWithThree) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_TRUE(r.part.is_null()) << "no JSON part without a run";
   }
-  fs::remove_all(dir);
 }
 
 TEST(Runner, MisuseAndLeaksExitWithFour) {
@@ -188,7 +188,8 @@ TEST(Runner, ScriptThatRunsOutCancelsTheDialog) {
 }
 
 TEST(Runner, OutDirRunsSeveralScenariosInOneProcess) {
-  const fs::path dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const fs::path dir = temp.path();
   const fs::path a = dir / "first.json", b = dir / "second.json", bad = dir / "broken.json";
   std::ofstream(a) << kPointScenario;
   std::ofstream(b) << "{}";
@@ -224,14 +225,14 @@ TEST(Runner, OutDirRunsSeveralScenariosInOneProcess) {
   const auto part = nlohmann::json::parse(slurp(out / "first.json"));
   EXPECT_EQ(quorne_test::note_texts(part), std::vector<std::string>{"点"});
   EXPECT_FALSE(fs::exists(out / "broken.json"));
-  fs::remove_all(dir);
 }
 
 // What went wrong said plainly, and where: each case a command line, the
 // exit code and a line of standard error.
 TEST(Runner, FailuresOutsideTheScenarioSayWhatIsWrongAndWhere) {
   using quorne_test::shell_quote;
-  const fs::path dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const fs::path dir = temp.path();
   const fs::path scenario = dir / "s.json";
   std::ofstream(scenario) << kPointScenario;
   const std::string runner = shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(TEST_MODULE_unload);
@@ -257,7 +258,6 @@ TEST(Runner, FailuresOutsideTheScenarioSayWhatIsWrongAndWhere) {
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << "\n" << r.err;
   }
   EXPECT_FALSE(fs::exists(missing));
-  fs::remove_all(dir);
 }
 
 // Answers the run never asked for are a warning in the transcript and on

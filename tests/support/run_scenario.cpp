@@ -58,19 +58,29 @@ std::string shell_quote(const std::string &s) {
   return out + "'";
 }
 
-std::string temp_dir() {
+TempDir::TempDir() {
   static std::atomic<int> counter{0};
   for (;;) {
     fs::path p = fs::temp_directory_path() /
                  ("quorne-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++));
     std::error_code ec;
-    if (fs::create_directory(p, ec)) return p.string();
+    if (fs::create_directory(p, ec)) {
+      path_ = p.string();
+      return;
+    }
     if (ec) throw std::runtime_error("cannot make a temporary folder: " + ec.message());
   }
 }
 
+// Never throws: a folder that cannot be removed is left, not a crash.
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
 RunResult run_command(const std::string &command_line) {
-  const fs::path dir = temp_dir();
+  const TempDir temp;
+  const fs::path dir = temp.path();
   const fs::path out = dir / "stdout", err = dir / "stderr";
   const std::string cmd =
       command_line + " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
@@ -83,13 +93,12 @@ RunResult run_command(const std::string &command_line) {
 #endif
   r.out = read_file(out);
   r.err = read_file(err);
-  fs::remove_all(dir);
   return r;
 }
 
 RunResult run_scenario_file(const std::string &path, const RunOptions &options) {
-  const fs::path dir = temp_dir();
-  const fs::path json_out = dir / "part.json";
+  const TempDir temp;
+  const fs::path json_out = fs::path(temp.path()) / "part.json";
   std::string cmd = shell_quote(runner_path());
   cmd += " --module " + shell_quote(options.module.empty() ? library_module_path() : options.module);
   if (options.want_json) cmd += " --json " + shell_quote(json_out.string());
@@ -97,17 +106,14 @@ RunResult run_scenario_file(const std::string &path, const RunOptions &options) 
   cmd += " " + shell_quote(path);
   RunResult r = run_command(cmd);
   if (options.want_json && fs::exists(json_out)) r.part = nlohmann::json::parse(read_file(json_out));
-  fs::remove_all(dir);
   return r;
 }
 
 RunResult run_scenario_text(const std::string &text, const RunOptions &options) {
-  const fs::path dir = temp_dir();
-  const fs::path file = dir / "scenario.json";
+  const TempDir temp;
+  const std::string file = temp.file("scenario.json");
   write_file(file, text);
-  RunResult r = run_scenario_file(file.string(), options);
-  fs::remove_all(dir);
-  return r;
+  return run_scenario_file(file, options);
 }
 
 RunResult run_scenario_json(const nlohmann::json &scenario, const RunOptions &options) {

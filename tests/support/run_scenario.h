@@ -40,8 +40,21 @@ RunResult run_scenario_text(const std::string &text, const RunOptions &options =
 // Runs any command line (already quoted) and captures both outputs.
 RunResult run_command(const std::string &command_line);
 
-// A fresh, empty folder under the system's temporary folder.
-std::string temp_dir();
+// A fresh, empty folder under the system's temporary folder, removed with
+// everything in it when the value goes out of scope: at the end of a test,
+// and also when an assertion fails and returns early.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;  // absolute; empty never
+};
 // Single-quoted for the shell.
 std::string shell_quote(const std::string &s);
 

@@ -144,11 +144,10 @@ const Hostile kCases[] = {
 class HostileScenarioTest : public ::testing::TestWithParam<Hostile> {};
 
 sim::RunInfo RunText(const std::string &text) {
-  const std::string dir = quorne_test::temp_dir(), path = dir + "/hostile.json";
+  const quorne_test::TempDir temp;
+  const std::string path = temp.file("hostile.json");
   std::ofstream(path, std::ios::binary) << text;
-  sim::RunInfo info = sim::run_scenario(path, QUORNE_MODULE_FILE);
-  std::filesystem::remove_all(dir);
-  return info;
+  return sim::run_scenario(path, QUORNE_MODULE_FILE);
 }
 
 TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {

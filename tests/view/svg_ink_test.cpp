@@ -128,12 +128,12 @@ void check_ink(const Reference &ref) {
   const Drawn d = run_drawn(ref.file);
   ASSERT_EQ(d.run.exit_code, 0) << d.run.out << d.run.err;
   const Svg svg = read_svg(d.svg);
-  const std::string dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const std::string dir = temp.path();
   std::ofstream(dir + "/d.svg", std::ios::binary) << d.svg;
   const auto r = quorne_test::run_command("rsvg-convert -o " + quorne_test::shell_quote(dir + "/d.png") + " " +
                                           quorne_test::shell_quote(dir + "/d.svg"));
   const Image img = decode_png(slurp(dir + "/d.png"));
-  std::filesystem::remove_all(dir);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   ASSERT_GT(img.width, 0u) << "not an 8-bit RGB(A) PNG";
   size_t checked = 0;

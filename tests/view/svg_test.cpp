@@ -140,7 +140,8 @@ TEST(SvgRendering, EveryDrawingRendersToAPngOfItsSize) {
     const Drawn d = run_drawn(ref.file);
     ASSERT_EQ(d.run.exit_code, 0) << ref.file;
     const Svg svg = read_svg(d.svg);
-    const std::string dir = quorne_test::temp_dir();
+    const quorne_test::TempDir temp;
+    const std::string dir = temp.path();
     std::ofstream(dir + "/d.svg", std::ios::binary) << d.svg;
     const auto r = quorne_test::run_command("rsvg-convert -o " + quorne_test::shell_quote(dir + "/d.png") + " " +
                                             quorne_test::shell_quote(dir + "/d.svg"));
@@ -150,7 +151,6 @@ TEST(SvgRendering, EveryDrawingRendersToAPngOfItsSize) {
     ASSERT_TRUE(png_size(slurp(dir + "/d.png"), w, h)) << ref.file;
     EXPECT_NEAR(w, svg.width, 1.0) << ref.file;
     EXPECT_NEAR(h, svg.height, 1.0) << ref.file;
-    fs::remove_all(dir);
   }
 }
 

@@ -18,7 +18,8 @@ struct Drawn {
 };
 
 inline Drawn run_drawn(const std::string &relative) {
-  const std::string dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const std::string dir = temp.path();
   const std::string svg = dir + "/drawing.svg";
   quorne_test::RunOptions o;
   o.args = {"--svg", svg};
@@ -26,14 +27,14 @@ inline Drawn run_drawn(const std::string &relative) {
   d.run = quorne_test::run_scenario_file(quorne_test::source_dir() + "/" + relative, o);
   std::ifstream in(svg, std::ios::binary);
   d.svg.assign(std::istreambuf_iterator<char>(in), {});
-  std::filesystem::remove_all(dir);
   return d;
 }
 
 // quorne-sim --interactive on a scenario, typed lines on its standard input.
 inline quorne_test::RunResult run_typed(const std::string &scenario_path, const std::string &typed) {
   using quorne_test::shell_quote;
-  const std::string dir = quorne_test::temp_dir();
+  const quorne_test::TempDir temp;
+  const std::string dir = temp.path();
   const std::string input = dir + "/typed.txt", part = dir + "/part.json";
   std::ofstream(input, std::ios::binary) << typed;
   quorne_test::RunResult r = quorne_test::run_command(
@@ -43,7 +44,6 @@ inline quorne_test::RunResult run_typed(const std::string &scenario_path, const 
     std::ifstream in(part, std::ios::binary);
     r.part = nlohmann::json::parse(in);
   }
-  std::filesystem::remove_all(dir);
   return r;
 }
 
