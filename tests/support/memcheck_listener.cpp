@@ -32,14 +32,12 @@ class MemcheckPerCase : public testing::EmptyTestEventListener {
   unsigned long errors_before_ = 0;
 };
 
-// Installed before the result printer, so that the printer's verdict on
-// each case already counts memcheck's findings.
+// Appended after the result printer: GoogleTest sends the end of a case to
+// its listeners last first, so the printer's verdict on the case already
+// counts memcheck's findings.
 bool install() {
   if (!RUNNING_ON_VALGRIND) return false;
-  testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
-  testing::TestEventListener *printer = listeners.Release(listeners.default_result_printer());
-  listeners.Append(new MemcheckPerCase);
-  if (printer) listeners.Append(printer);
+  testing::UnitTest::GetInstance()->listeners().Append(new MemcheckPerCase);
   return true;
 }
 
