@@ -2,6 +2,7 @@
 #include "sim/scenario/json_reader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <vector>
@@ -91,10 +92,31 @@ std::string shortened(std::string_view text, size_t max) {
   return cut_between(text, keep * 3 / 4, keep / 4) + " (" + std::to_string(text.size()) + " bytes)";
 }
 
+namespace {
+
+// A field name may hold any character, a zero byte or a line break among
+// them: in the error they are written as JSON writes them.
+std::string escape_controls(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      out += c;
+      continue;
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "\\u%04x", byte);
+    out += code;
+  }
+  return out;
+}
+
+}  // namespace
+
 // However long a path or a message the input makes (a field name of a
 // megabyte, nesting a hundred deep), the error stays one readable line.
 ScenarioError::ScenarioError(std::string path, std::string message)
-    : std::runtime_error(""), path_(std::move(path)), message_(std::move(message)) {
+    : std::runtime_error(""), path_(escape_controls(path)), message_(escape_controls(message)) {
   if (path_.size() > kMaxPathInError) path_ = cut_path(path_, kMaxPathInError / 2, kMaxPathInError / 2 - 3);
   if (message_.size() > kMaxMessageInError)
     message_ = cut_between(message_, kMaxMessageInError - 40, 37);

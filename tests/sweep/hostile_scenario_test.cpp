@@ -135,6 +135,10 @@ const Hostile kCases[] = {
     {"NameAsNumber", R"({"part": {"arcs": [{"name": 5, "radius": 1}]}})", "part.arcs[0].name",
      "must be a text, not a number"},
     {"DialogAsBoolean", R"({"script": [{"dialog": true}]})", "script[0].dialog", "not true or false"},
+    // A zero byte or a line break in a field name is written escaped: the
+    // error line neither ends early nor breaks.
+    {"FieldNameWithAZeroByte", R"({"\u0000ption": 1})", "\\u0000ption", "unknown field"},
+    {"FieldNameWithALineBreak", R"({"host": {"a\nb": 1}})", "host.a\\u000ab", "unknown field"},
     {"TrailingDocument", "{} {}", "", "not valid JSON"},
     {"TrailingComma", R"({"part": {},})", "", "not valid JSON"},
     {"ScriptComment", R"({"part": {} /* c */})", "", "not valid JSON"},
@@ -158,6 +162,8 @@ TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {
     EXPECT_EQ(info.error.rfind(c.path + ": ", 0), 0u) << "path " << c.path << " not named in: " << info.error;
   EXPECT_NE(info.error.find(c.message), std::string::npos) << info.error;
   EXPECT_LT(info.error.size(), 400u) << "one short line, however large the input";
+  for (unsigned char byte : info.error)
+    ASSERT_GE(byte, 0x20) << "a control byte in the error line: " << info.error;
   EXPECT_EQ(sim::world().call_counts.count("UF_initialize"), 0u) << "no module ran";
 }
 
