@@ -5,8 +5,6 @@
 // which sha256sum accepts for every other file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,44 +15,25 @@
 #include <sstream>
 #include <string>
 
+#include "tests/windows/shell.h"
+
 #include "tests/windows/pe_resources.h"
 #include "tests/windows/pe_tables.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quorne_test::file_bytes;
+using quorne_test::run_command;
+using quorne_test::shell_word;
 using Names = std::set<std::string>;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
 const fs::path kDist = QUORNE_DIST_DIR;
 const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
 
-std::string quote(const std::string &s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
-
-int run(const std::string &command, std::string &out) {
-  out.clear();
-  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string version() {
-  const std::string text = read_file(kSource / "VERSION");
+  const std::string text = file_bytes(kSource / "VERSION");
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
@@ -94,8 +73,8 @@ class DistBundle : public ::testing::Test {
     if (!mkdtemp(pattern.data())) return;
     temp_ = pattern;
     zip_ = kDist / ("quorne-" + version() + "-win32.zip");
-    unpack_status_ = run("cd " + quote(temp_.string()) + " && " + quote(QUORNE_CMAKE) +
-                             " -E tar xf " + quote(zip_.string()),
+    unpack_status_ = run_command("cd " + shell_word(temp_.string()) + " && " + shell_word(QUORNE_CMAKE) +
+                             " -E tar xf " + shell_word(zip_.string()),
                          unpack_output_);
     folder_ = temp_ / ("quorne-" + version() + "-win32");
   }
@@ -128,7 +107,7 @@ TEST_F(DistBundle, HoldsOneFolderWithTheDllTheGuideAndTheirSums) {
 }
 
 TEST_F(DistBundle, SumsMatchEveryOtherFile) {
-  const std::string sums = read_file(folder_ / "SHA256SUMS");
+  const std::string sums = file_bytes(folder_ / "SHA256SUMS");
   Names listed;
   std::istringstream lines(sums);
   for (std::string line; std::getline(lines, line);) {
@@ -139,13 +118,13 @@ TEST_F(DistBundle, SumsMatchEveryOtherFile) {
   }
   EXPECT_EQ(listed, (Names{"quorne.dll", "guide.ja.md", "guide.ja.html", "six_holes.png"}));
   std::string out;
-  EXPECT_EQ(run("cd " + quote(folder_.string()) + " && sha256sum --check --strict SHA256SUMS", out), 0)
+  EXPECT_EQ(run_command("cd " + shell_word(folder_.string()) + " && sha256sum --check --strict SHA256SUMS", out), 0)
       << out;
 }
 
 TEST_F(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
-  const std::string dll = read_file(folder_ / "quorne.dll");
-  EXPECT_EQ(dll, read_file(kWindowsBuild / "bin" / "quorne.dll"))
+  const std::string dll = file_bytes(folder_ / "quorne.dll");
+  EXPECT_EQ(dll, file_bytes(kWindowsBuild / "bin" / "quorne.dll"))
       << "the bundle's quorne.dll is not the one the mingw build made and tested";
 
   quorne_test::PeTables t;
@@ -159,7 +138,7 @@ TEST_F(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
   for (const auto &[name, ops] : t.imports) dlls.insert(name);
   EXPECT_EQ(dlls, (Names{"libufun.dll", "libugopenint.dll", "KERNEL32.dll", "msvcrt.dll"}));
   for (const std::string host : {"libufun", "libugopenint"}) {
-    const Names listed = quorne_test::def_exports(read_file(kSource / "host" / (host + ".def")));
+    const Names listed = quorne_test::def_exports(file_bytes(kSource / "host" / (host + ".def")));
     for (const auto &op : t.imports[host + ".dll"])
       EXPECT_EQ(listed.count(op), 1u) << op << " imported from " << host << ".dll";
   }
@@ -173,13 +152,13 @@ TEST_F(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
 }
 
 TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
-  const std::string markdown = read_file(kSource / "docs" / "guide.ja.md");
-  const std::string png = read_file(kSource / "docs" / "six_holes.png");
+  const std::string markdown = file_bytes(kSource / "docs" / "guide.ja.md");
+  const std::string png = file_bytes(kSource / "docs" / "six_holes.png");
   ASSERT_FALSE(markdown.empty());
-  EXPECT_EQ(read_file(folder_ / "guide.ja.md"), markdown);
-  EXPECT_EQ(read_file(folder_ / "six_holes.png"), png);
+  EXPECT_EQ(file_bytes(folder_ / "guide.ja.md"), markdown);
+  EXPECT_EQ(file_bytes(folder_ / "six_holes.png"), png);
 
-  const std::string html = read_file(folder_ / "guide.ja.html");
+  const std::string html = file_bytes(folder_ / "guide.ja.html");
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   // Every picture inside the page, as the PNG itself; nothing fetched.

@@ -6,8 +6,6 @@
 // shipped, is the same file too.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,42 +13,22 @@
 #include <iterator>
 #include <string>
 
+#include "tests/windows/shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using quorne_test::file_bytes;
+using quorne_test::run_command;
+using quorne_test::shell_word;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
 const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
 const std::string kCmake = QUORNE_CMAKE;
 
-std::string quote(const std::string &s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
-
-// Runs a command; its output goes into `out`, and the answer is its exit code.
-int run(const std::string &command, std::string &out) {
-  out.clear();
-  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string sha256_of(const fs::path &file) {
   std::string out;
-  if (run("sha256sum " + quote(file.string()), out) != 0) return "(sha256sum failed: " + out + ")";
+  if (run_command("sha256sum " + shell_word(file.string()), out) != 0) return "(sha256sum failed: " + out + ")";
   return out.substr(0, out.find(' '));
 }
 
@@ -82,12 +60,12 @@ void copy_sources(const fs::path &from, const fs::path &to) {
 // Configures with the mingw preset into `build` and builds quorne.dll there.
 ::testing::AssertionResult build_dll(const fs::path &source, const fs::path &build) {
   std::string out;
-  const std::string configure = quote(kCmake) + " -S " + quote(source.string()) +
-                                " --preset mingw -B " + quote(build.string()) +
+  const std::string configure = shell_word(kCmake) + " -S " + shell_word(source.string()) +
+                                " --preset mingw -B " + shell_word(build.string()) +
                                 " -DQUORNE_BUILD_TESTS=OFF";
-  if (run(configure, out) != 0) return ::testing::AssertionFailure() << configure << ":\n" << out;
-  const std::string compile = quote(kCmake) + " --build " + quote(build.string()) + " --target quorne -j 2";
-  if (run(compile, out) != 0) return ::testing::AssertionFailure() << compile << ":\n" << out;
+  if (run_command(configure, out) != 0) return ::testing::AssertionFailure() << configure << ":\n" << out;
+  const std::string compile = shell_word(kCmake) + " --build " + shell_word(build.string()) + " --target quorne -j 2";
+  if (run_command(compile, out) != 0) return ::testing::AssertionFailure() << compile << ":\n" << out;
   return ::testing::AssertionSuccess();
 }
 
@@ -113,7 +91,7 @@ TEST(ReproducibleBuild, TwoCleanBuildsInOtherFoldersGiveTheSameDll) {
 
   // No folder of either build, sources or build, reaches the image.
   for (const fs::path &dll : {dll_first, dll_second}) {
-    const std::string image = read_file(dll);
+    const std::string image = file_bytes(dll);
     ASSERT_FALSE(image.empty()) << dll;
     for (const fs::path &folder : {temp.path, kSource, kWindowsBuild})
       EXPECT_EQ(image.find(folder.string()), std::string::npos) << folder << " is named in " << dll;

@@ -23,24 +23,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using quorne_test::shell_word;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
 const fs::path kWork = QUORNE_WORK_DIR;
 const std::string kNativeRunner = QUORNE_NATIVE_RUNNER;
 const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
 const std::string kWineRun = QUORNE_WINE_RUN;
-
-std::string quote(const std::string &s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
 
 struct Result {
   int status = -1;     // the process's exit code, or -1 when it did not exit
@@ -163,16 +157,16 @@ const Runs &runs() {
       fs::create_directories(native_dir);
       fs::create_directories(windows_dir);
       std::string paths;
-      for (const auto &s : group) paths += " " + quote(s);
+      for (const auto &s : group) paths += " " + shell_word(s);
       // Both runners start in the source folder and get the same relative
       // scenario paths, so nothing machine-specific enters their output.
-      const std::string cd = "cd " + quote(kSource.string()) + " && ";
+      const std::string cd = "cd " + shell_word(kSource.string()) + " && ";
       const Result native =
-          run(cd + quote(kNativeRunner) + " --out-dir " + quote(native_dir.string()) + paths + " 2>&1");
+          run(cd + shell_word(kNativeRunner) + " --out-dir " + shell_word(native_dir.string()) + paths + " 2>&1");
       const Result windows =
-          run(cd + quote(kWineRun) + " " + quote((kWindowsBuild / "wine").string()) + " " +
-              quote((kWindowsBuild / "bin" / "quorne-sim.exe").string()) + " --out-dir " +
-              quote(windows_dir.string()) + paths + " 2>&1");
+          run(cd + shell_word(kWineRun) + " " + shell_word((kWindowsBuild / "wine").string()) + " " +
+              shell_word((kWindowsBuild / "bin" / "quorne-sim.exe").string()) + " --out-dir " +
+              shell_word(windows_dir.string()) + paths + " 2>&1");
       r.native_log += folder + ":\n" + native.out;
       r.windows_log += folder + ":\n" + windows.out;
       collect(group, native_dir, native.out, r.native, false);
@@ -221,9 +215,9 @@ TEST_P(WineMatch, BatchRunWritesWhatASingleRunPrints) {
                                             std::to_string(std::hash<std::string>()(scenario)));
   fs::create_directories(base.parent_path());
   const fs::path json = base.string() + ".json", err = base.string() + ".err";
-  const Result single = run("cd " + quote(kSource.string()) + " && " + quote(kNativeRunner) +
-                            " --json " + quote(json.string()) + " " + quote(scenario) + " 2>" +
-                            quote(err.string()));
+  const Result single = run("cd " + shell_word(kSource.string()) + " && " + shell_word(kNativeRunner) +
+                            " --json " + shell_word(json.string()) + " " + shell_word(scenario) + " 2>" +
+                            shell_word(err.string()));
   EXPECT_EQ(single.status, batch.exit_code);
   if (batch.has_json) {
     EXPECT_TRUE(single.out == batch.text) << first_difference(single.out, batch.text);
