@@ -11,6 +11,29 @@ bool IsSelectionDialog(const std::string &op) {
   return op == "UF_UI_select_with_single_dialog" || op == "UF_UI_select_with_class_dialog";
 }
 
+// Calls at(i) for each index of the text outside quotes and brackets,
+// until at answers true; returns that index, or npos.
+template <typename At>
+size_t FindAtTopLevel(const std::string &text, At at) {
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      quoted = c != '"';
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      --depth;
+    } else if (depth == 0 && at(i)) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
 // Where the traced text's outputs start: its top-level " -> " (or a
 // leading "-> " when there are no arguments); npos when it has none.
 size_t OutputsAt(const std::string &text, size_t &skip) {
@@ -18,24 +41,8 @@ size_t OutputsAt(const std::string &text, size_t &skip) {
     skip = 3;
     return 0;
   }
-  int depth = 0;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      quoted = c != '"';
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      --depth;
-    } else if (depth == 0 && text.compare(i, 4, " -> ") == 0) {
-      skip = 4;
-      return i;
-    }
-  }
-  return std::string::npos;
+  skip = 4;
+  return FindAtTopLevel(text, [&](size_t i) { return text.compare(i, 4, " -> ") == 0; });
 }
 
 }  // namespace
@@ -43,25 +50,13 @@ size_t OutputsAt(const std::string &text, size_t &skip) {
 std::vector<std::string> SplitTop(const std::string &text) {
   std::vector<std::string> out;
   if (text.empty()) return out;
-  int depth = 0;
-  bool quoted = false;
   size_t from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      quoted = c != '"';
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      --depth;
-    } else if (depth == 0 && c == ',' && i + 1 < text.size() && text[i + 1] == ' ') {
-      out.push_back(text.substr(from, i - from));
-      from = i + 2;
-      ++i;
-    }
-  }
+  FindAtTopLevel(text, [&](size_t i) {
+    if (i < from || text[i] != ',' || i + 1 >= text.size() || text[i + 1] != ' ') return false;
+    out.push_back(text.substr(from, i - from));
+    from = i + 2;
+    return false;
+  });
   out.push_back(text.substr(from));
   return out;
 }
