@@ -34,8 +34,7 @@ int __real_UF_DRF_ask_preferences(int[UF_DRF_MPI_SIZE], double[UF_DRF_MPR_SIZE],
                                   char[UF_DRF_SYMBOL_BUFSIZE], char[UF_DRF_SYMBOL_BUFSIZE]);
 int __real_UF_DRF_create_note(int, char[][MAX_LINE_BUFSIZE], double[3], int, tag_p_t);
 int __real_UF_DRF_set_object_preferences(tag_t, int[UF_DRF_MPI_SIZE], double[UF_DRF_MPR_SIZE],
-                                         char[UF_DRF_SYMBOL_BUFSIZE],
-                                         char[UF_DRF_SYMBOL_BUFSIZE]);
+                                         char[UF_DRF_SYMBOL_BUFSIZE], char[UF_DRF_SYMBOL_BUFSIZE]);
 int __real_UF_DRF_set_origin(tag_t, double[3]);
 int __real_UF_UNDO_set_mark(UF_UNDO_mark_visibility_t, const char *, UF_UNDO_mark_id_t *);
 void __real_UF_free(void *);
@@ -53,7 +52,7 @@ constexpr int kMaxLines = 8;             // note lines a replayed note may have
 struct Recorder {
   Conversation *out = nullptr;
   std::unordered_map<std::string, uint32_t> interned;  // pool entries by their bytes
-  UF_UI_sel_init_fn_t init = nullptr;  // the library's callbacks, called on by ours
+  UF_UI_sel_init_fn_t init = nullptr;                  // the library's callbacks, called on by ours
   UF_UI_sel_filter_fn_t filter = nullptr;
   UF_UI_sel_cb_fn_t sel_cb = nullptr;
   const void *objects = nullptr;  // the array the dialog handed out
@@ -156,14 +155,13 @@ extern "C" int __wrap_UF_UI_select_with_class_dialog(const char *message, const 
                                                      void *data, int *response, int *count,
                                                      tag_p_t *objects) {
   if (!g_rec.out)
-    return __real_UF_UI_select_with_class_dialog(message, title, scope, init, data, response,
-                                                 count, objects);
-  size_t k = Begin(Op::SelectWithClassDialog, 0, scope,
-                   static_cast<int32_t>(PutText(title)), PutText(message));
+    return __real_UF_UI_select_with_class_dialog(message, title, scope, init, data, response, count,
+                                                 objects);
+  size_t k = Begin(Op::SelectWithClassDialog, 0, scope, static_cast<int32_t>(PutText(title)),
+                   PutText(message));
   g_rec.init = init;
-  int r = __real_UF_UI_select_with_class_dialog(message, title, scope,
-                                                init ? bench::RecordInit : nullptr, data,
-                                                response, count, objects);
+  int r = __real_UF_UI_select_with_class_dialog(
+      message, title, scope, init ? bench::RecordInit : nullptr, data, response, count, objects);
   if (objects) g_rec.objects = *objects;
   return End(k, r);
 }
@@ -171,16 +169,17 @@ extern "C" int __wrap_UF_UI_select_with_class_dialog(const char *message, const 
 extern "C" int __wrap_UF_UI_set_sel_mask(UF_UI_selection_p_t sel, int action, int num,
                                          UF_UI_mask_p_t mask) {
   if (!g_rec.out) return __real_UF_UI_set_sel_mask(sel, action, num, mask);
-  size_t k = Begin(Op::SetSelMask, 0, action, num,
-                   mask && num > 0 ? Put(mask, sizeof(UF_UI_mask_t) * static_cast<size_t>(num))
-                                   : bench::kNull);
+  size_t k = Begin(
+      Op::SetSelMask, 0, action, num,
+      mask && num > 0 ? Put(mask, sizeof(UF_UI_mask_t) * static_cast<size_t>(num)) : bench::kNull);
   return End(k, __real_UF_UI_set_sel_mask(sel, action, num, mask));
 }
 
 extern "C" int __wrap_UF_UI_set_sel_procs(UF_UI_selection_p_t sel, UF_UI_sel_filter_fn_t filter,
                                           UF_UI_sel_cb_fn_t sel_cb, void *data) {
   if (!g_rec.out) return __real_UF_UI_set_sel_procs(sel, filter, sel_cb, data);
-  size_t k = Begin(Op::SetSelProcs, 0, filter != nullptr, sel_cb != nullptr, data ? 0 : bench::kNull);
+  size_t k =
+      Begin(Op::SetSelProcs, 0, filter != nullptr, sel_cb != nullptr, data ? 0 : bench::kNull);
   g_rec.filter = filter;
   g_rec.sel_cb = sel_cb;
   return End(k, __real_UF_UI_set_sel_procs(sel, filter ? bench::RecordFilter : nullptr,
@@ -270,8 +269,8 @@ extern "C" int __wrap_UF_DRF_ask_preferences(int mpi[UF_DRF_MPI_SIZE], double mp
   return End(k, __real_UF_DRF_ask_preferences(mpi, mpr, rad, dia));
 }
 
-extern "C" int __wrap_UF_DRF_create_note(int lines, char text[][MAX_LINE_BUFSIZE],
-                                         double origin[3], int orientation, tag_p_t t) {
+extern "C" int __wrap_UF_DRF_create_note(int lines, char text[][MAX_LINE_BUFSIZE], double origin[3],
+                                         int orientation, tag_p_t t) {
   if (!g_rec.out) return __real_UF_DRF_create_note(lines, text, origin, orientation, t);
   // the origin, then the lines as the host reads them
   std::vector<unsigned char> bytes(3 * sizeof(double));
@@ -341,10 +340,10 @@ namespace {
 
 struct Replayer {
   const Conversation *c = nullptr;
-  size_t next = 0;                  // the step to make next
+  size_t next = 0;                    // the step to make next
   UF_UI_selection_p_t sel = nullptr;  // the handle of the callback under way
-  tag_t *objects = nullptr;         // the array the replayed dialog handed out
-  std::string error;                // the first difference
+  tag_t *objects = nullptr;           // the array the replayed dialog handed out
+  std::string error;                  // the first difference
 };
 
 void Fail(Replayer *r, const std::string &what) {
@@ -412,9 +411,9 @@ int Make(Replayer *r, const Step &s) {
     case Op::SelectWithClassDialog: {
       int response = 0, count = 0;
       tag_t *objects = nullptr;
-      int status = UF_UI_select_with_class_dialog(At<const char>(r, s.data),
-                                                  At<const char>(r, static_cast<uint32_t>(s.arg2)),
-                                                  s.arg, ReplayInit, r, &response, &count, &objects);
+      int status = UF_UI_select_with_class_dialog(
+          At<const char>(r, s.data), At<const char>(r, static_cast<uint32_t>(s.arg2)), s.arg,
+          ReplayInit, r, &response, &count, &objects);
       r->objects = objects;
       return status;
     }
@@ -462,8 +461,7 @@ int Make(Replayer *r, const Step &s) {
       unsigned char *bytes = At<unsigned char>(r, s.data);
       if (!bytes) return UF_DRF_create_note(s.arg, nullptr, nullptr, s.arg2, &t_out);
       char lines[kMaxLines][MAX_LINE_BUFSIZE];  // the host's to read, so a copy of its own
-      std::memcpy(lines, bytes + 3 * sizeof(double),
-                  static_cast<size_t>(s.arg) * MAX_LINE_BUFSIZE);
+      std::memcpy(lines, bytes + 3 * sizeof(double), static_cast<size_t>(s.arg) * MAX_LINE_BUFSIZE);
       return UF_DRF_create_note(s.arg, lines, reinterpret_cast<double *>(bytes), s.arg2, &t_out);
     }
     case Op::SetObjectPreferences: {

@@ -55,11 +55,11 @@ enum class Op : uint8_t {
 // pool; equal inputs share one entry there.
 struct Step {
   Op op;
-  int32_t arg = 0;      // an int input (a coordinate system, a colour, ...)
-  int32_t arg2 = 0;     // a second one
-  tag_t tag = 0;        // the object asked about or changed
-  uint32_t data = 0;    // offset of the inputs in the pool
-  int32_t result = 0;   // the status the host answered
+  int32_t arg = 0;     // an int input (a coordinate system, a colour, ...)
+  int32_t arg2 = 0;    // a second one
+  tag_t tag = 0;       // the object asked about or changed
+  uint32_t data = 0;   // offset of the inputs in the pool
+  int32_t result = 0;  // the status the host answered
 };
 
 struct Conversation {

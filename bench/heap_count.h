@@ -8,9 +8,9 @@
 
 namespace bench {
 
-size_t heap_in_use();     // bytes now
-size_t heap_peak();       // the most in use since the last reset_heap_peak()
-void reset_heap_peak();   // the peak starts again from what is in use now
+size_t heap_in_use();    // bytes now
+size_t heap_peak();      // the most in use since the last reset_heap_peak()
+void reset_heap_peak();  // the peak starts again from what is in use now
 
 // The process's peak resident set so far, in bytes (getrusage ru_maxrss).
 size_t max_rss();

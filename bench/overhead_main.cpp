@@ -68,7 +68,8 @@ std::string Differs(const Snapshot &a, const Snapshot &b) {
   if (a.marks.size() != b.marks.size()) return "the number of undo marks";
   for (size_t i = 0; i < a.marks.size(); i++) {
     const sim::Mark &x = a.marks[i], &y = b.marks[i];
-    if (x.id != y.id || x.name != y.name || x.visible != y.visible || x.journal_pos != y.journal_pos)
+    if (x.id != y.id || x.name != y.name || x.visible != y.visible ||
+        x.journal_pos != y.journal_pos)
       return "undo mark " + std::to_string(i);
   }
   if (a.journal != b.journal) return "the journal's length";
@@ -117,11 +118,13 @@ bool RunOnce(Size &z, bool replay) {
   auto start = std::chrono::steady_clock::now();
   int result = 0;
   std::string error;
-  if (replay) error = bench::replay(z.conversation);
-  else result = ElementStep(&u_dat);
+  if (replay)
+    error = bench::replay(z.conversation);
+  else
+    result = ElementStep(&u_dat);
   auto stop = std::chrono::steady_clock::now();
-  bool ok = replay ? error.empty() && Differs(z.after, Take()).empty()
-                   : BatchOk(u_dat, result, z.holes);
+  bool ok =
+      replay ? error.empty() && Differs(z.after, Take()).empty() : BatchOk(u_dat, result, z.holes);
   UF_terminate();
   if (!ok) {
     std::fprintf(stderr, "%d x %d: the %s went wrong: %s\n", z.holes, z.groups,
@@ -169,9 +172,10 @@ int main(int argc, char **argv) {
     z.replay_ms.clear();
     long calls = 0;
     for (const auto &c : z.after.calls) calls += c.second;
-    std::printf("%d holes in %d groups: %zu steps recorded (%zu bytes of inputs), the replay "
-                "leaves the same world\n",
-                z.holes, z.groups, z.conversation.steps.size(), z.conversation.pool.size());
+    std::printf(
+        "%d holes in %d groups: %zu steps recorded (%zu bytes of inputs), the replay "
+        "leaves the same world\n",
+        z.holes, z.groups, z.conversation.steps.size(), z.conversation.pool.size());
     (void)calls;
   }
 

@@ -20,9 +20,9 @@ int main(int argc, char **argv) {
   if (reps < 1) reps = 1;
   std::vector<double> values;
   for (int i = 0; i < 10000; i++) {
-    values.push_back(3.0 + i % 100);                       // the diameter, twice the radius
-    values.push_back((20.0 * (i % 100) - -50.0) / 1.0);    // X, the view scale 1
-    values.push_back((20.0 * (i / 100) - -50.0) / 1.0);    // Y
+    values.push_back(3.0 + i % 100);                     // the diameter, twice the radius
+    values.push_back((20.0 * (i % 100) - -50.0) / 1.0);  // X, the view scale 1
+    values.push_back((20.0 * (i / 100) - -50.0) / 1.0);  // Y
   }
   const int passes = 10;
   std::vector<double> ns;

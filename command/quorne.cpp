@@ -18,8 +18,14 @@
 #include "select/view_step.h"
 #include "table/element_step.h"
 
-enum { STATE_END = 0, STATE_VIEW = 1, STATE_ORIGIN = 2, STATE_TABLE = 3,
-       STATE_SETTING = 4, STATE_ELEMENT = 5 };
+enum {
+  STATE_END = 0,
+  STATE_VIEW = 1,
+  STATE_ORIGIN = 2,
+  STATE_TABLE = 3,
+  STATE_SETTING = 4,
+  STATE_ELEMENT = 5
+};
 
 /* Runs one step and answers the state its result leads to. */
 static int RunState(u_dat_t *u_dat, int i_sta) {

@@ -25,8 +25,7 @@ int ReportError(const char *file, int line, const char *text, int status) {
   if (status == 0) return 0;
 
   char c_hed[REPORT_HEAD_BUFSIZE];
-  snprintf(c_hed, sizeof c_hed, "*** ERROR code %d at line %d in %s:\n+++ ", status, line,
-           file);
+  snprintf(c_hed, sizeof c_hed, "*** ERROR code %d at line %d in %s:\n+++ ", status, line, file);
 
   /* The host may leave the message untouched or unterminated: make it a text. */
   char c_msg[UF_UI_MAX_STRING_BUFSIZE];

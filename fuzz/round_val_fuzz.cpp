@@ -25,8 +25,8 @@ namespace {
 
 [[noreturn]] void Fault(const char *what, double x, int places, const std::string &got,
                         const std::string &want) {
-  std::fprintf(stderr, "%s: x=%a places=%d got \"%s\" want \"%s\"\n", what, x, places,
-               got.c_str(), want.c_str());
+  std::fprintf(stderr, "%s: x=%a places=%d got \"%s\" want \"%s\"\n", what, x, places, got.c_str(),
+               want.c_str());
   std::abort();
 }
 
@@ -61,8 +61,8 @@ void CheckFastPaths(double x, int places) {
   uint64_t dig = 0;
   int dig_exp = 0;
   if (DecimalDigitsFast(x, &dig, &dig_exp)) {
-    if (DecimalDigitsExact(x, want, &want_exp) != 0 || std::to_string(dig) != std::string(want, 17) ||
-        dig_exp != want_exp)
+    if (DecimalDigitsExact(x, want, &want_exp) != 0 ||
+        std::to_string(dig) != std::string(want, 17) || dig_exp != want_exp)
       Fault("DecimalDigitsFast", x, 17, std::to_string(dig) + "e" + std::to_string(dig_exp),
             std::string(want, 17) + "e" + std::to_string(want_exp));
   }
@@ -75,7 +75,8 @@ void CheckFastPaths(double x, int places) {
   if (std::isfinite(x)) {
     double r = RoundVal(x, 14, places % 15);
     double ref = exact::RoundVal(x, places % 15);
-    if (refdec::Bits(r) != refdec::Bits(ref)) Fault("RoundVal against the text route", x, places % 15, Hex(r), Hex(ref));
+    if (refdec::Bits(r) != refdec::Bits(ref))
+      Fault("RoundVal against the text route", x, places % 15, Hex(r), Hex(ref));
   }
 }
 
@@ -86,7 +87,8 @@ void CheckDouble(double x, int places) {
     const char *want = std::isnan(x) ? "nan" : x > 0 ? "inf" : "-inf";
     if (got != want) Fault("DecimalFixed of a non-number", x, places, got, want);
     double r = RoundVal(x, 14, places % 15);
-    if (std::isnan(x) ? !std::isnan(r) : r != x) Fault("RoundVal of a non-number", x, places, Hex(r), Hex(x));
+    if (std::isnan(x) ? !std::isnan(r) : r != x)
+      Fault("RoundVal of a non-number", x, places, Hex(r), Hex(x));
     return;
   }
   // Fixed notation at every places the library allows.
@@ -97,7 +99,8 @@ void CheckDouble(double x, int places) {
   // It reads back as the double nearest it.
   double back = DecimalParse(got.c_str());
   double ref_back = std::strtod(got.c_str(), nullptr);
-  if (refdec::Bits(back) != refdec::Bits(ref_back)) Fault("DecimalParse of DecimalFixed", x, p, Hex(back), Hex(ref_back));
+  if (refdec::Bits(back) != refdec::Bits(ref_back))
+    Fault("DecimalParse of DecimalFixed", x, p, Hex(back), Hex(ref_back));
   // Seventeen significant digits carry every double there and back.
   std::string all = refdec::Plain17(x);
   if (refdec::Bits(DecimalParse(all.c_str())) != refdec::Bits(x))
@@ -134,15 +137,20 @@ void CheckText(const uint8_t *data, size_t size) {
   bool point = false;
   for (size_t i = 0; i < size && text.size() < 900; ++i) {
     char c = static_cast<char>(data[i]);
-    if (c == '-' && text.empty()) text += c;
-    else if (c == '.' && !point) { text += c; point = true; }
-    else if (c >= '0' && c <= '9') text += c;
+    if (c == '-' && text.empty())
+      text += c;
+    else if (c == '.' && !point) {
+      text += c;
+      point = true;
+    } else if (c >= '0' && c <= '9')
+      text += c;
   }
   bool digit = text.find_first_of("0123456789") != std::string::npos;
   if (!digit) return;
   double got = DecimalParse(text.c_str());
   double want = std::strtod(text.c_str(), nullptr);
-  if (refdec::Bits(got) != refdec::Bits(want)) Fault("DecimalParse", 0, 0, Hex(got), text + " = " + Hex(want));
+  if (refdec::Bits(got) != refdec::Bits(want))
+    Fault("DecimalParse", 0, 0, Hex(got), text + " = " + Hex(want));
 }
 
 }  // namespace

@@ -13,13 +13,13 @@ extern "C" {
 
 int UF_initialize(void);
 int UF_terminate(void);
-tag_t UF_PART_ask_display_part(void);  /* 0 when no part is displayed */
+tag_t UF_PART_ask_display_part(void); /* 0 when no part is displayed */
 
 /* Text of a status code; message holds UF_UI_MAX_STRING_BUFSIZE bytes. */
 int UF_get_fail_message(int fail_code, char message[UF_UI_MAX_STRING_BUFSIZE]);
 int UF_print_syslog(const char *text, logical time_stamp);
 
-void UF_free(void *data);  /* releases an array the host handed out */
+void UF_free(void *data); /* releases an array the host handed out */
 
 #ifdef __cplusplus
 }

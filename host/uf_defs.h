@@ -12,9 +12,9 @@
 extern "C" {
 #endif
 
-typedef uint32_t tag_t;      /* object identifier; 0 is the null tag */
+typedef uint32_t tag_t; /* object identifier; 0 is the null tag */
 typedef tag_t *tag_p_t;
-typedef int logical;         /* host truth value: 0 false, nonzero true */
+typedef int logical; /* host truth value: 0 false, nonzero true */
 
 #define NULL_TAG ((tag_t)0)
 
@@ -63,23 +63,23 @@ typedef int UF_UNDO_mark_visibility_t;
 #define UF_UNLOAD_UG_TERMINATE 2
 
 /* Buffer sizes: each *_BUFSIZE includes the terminating zero. */
-#define UF_OBJ_NAME_LEN 30                      /* longest object name */
+#define UF_OBJ_NAME_LEN 30 /* longest object name */
 #define UF_OBJ_NAME_BUFSIZE (UF_OBJ_NAME_LEN + 1)
-#define UF_UI_MAX_STRING_LEN 132                /* longest fail message */
+#define UF_UI_MAX_STRING_LEN 132 /* longest fail message */
 #define UF_UI_MAX_STRING_BUFSIZE (UF_UI_MAX_STRING_LEN + 1)
-#define MAX_LINE_SIZE 132                       /* one drafting note line */
+#define MAX_LINE_SIZE 132 /* one drafting note line */
 #define MAX_LINE_BUFSIZE (MAX_LINE_SIZE + 1)
-#define UF_DRF_MPI_SIZE 100                     /* integer drafting preferences */
-#define UF_DRF_MPR_SIZE 70                      /* real drafting preferences */
-#define UF_DRF_SYMBOL_BUFSIZE 27                /* radius and diameter symbol texts */
-#define UF_UI_MENU_LABEL_SIZE 16                /* one uc1608 label field */
-#define UF_UI_MENU_MAX_ITEMS 14                 /* most items uc1608 shows at once */
+#define UF_DRF_MPI_SIZE 100      /* integer drafting preferences */
+#define UF_DRF_MPR_SIZE 70       /* real drafting preferences */
+#define UF_DRF_SYMBOL_BUFSIZE 27 /* radius and diameter symbol texts */
+#define UF_UI_MENU_LABEL_SIZE 16 /* one uc1608 label field */
+#define UF_UI_MENU_MAX_ITEMS 14  /* most items uc1608 shows at once */
 
 /* Selection mask triple. */
 typedef struct UF_UI_mask_s {
-  int object_type;     /* UF_*_type */
-  int object_subtype;  /* 0: every subtype */
-  int solid_type;      /* 0: every solid type */
+  int object_type;    /* UF_*_type */
+  int object_subtype; /* 0: every subtype */
+  int solid_type;     /* 0: every solid type */
 } UF_UI_mask_t, *UF_UI_mask_p_t;
 
 /* Opaque handle of an open selection dialog. */
@@ -88,9 +88,9 @@ typedef void *UF_UI_selection_p_t;
 typedef int (*UF_UI_sel_init_fn_t)(UF_UI_selection_p_t select, void *user_data);
 typedef int (*UF_UI_sel_filter_fn_t)(tag_t object, int type[3], void *user_data,
                                      UF_UI_selection_p_t select);
-typedef int (*UF_UI_sel_cb_fn_t)(int num_selected, tag_p_t selected_objects,
-                                 int num_deselected, tag_p_t deselected_objects,
-                                 void *user_data, UF_UI_selection_p_t select);
+typedef int (*UF_UI_sel_cb_fn_t)(int num_selected, tag_p_t selected_objects, int num_deselected,
+                                 tag_p_t deselected_objects, void *user_data,
+                                 UF_UI_selection_p_t select);
 
 /* Callback answers. */
 #define UF_UI_SEL_SUCCESS 1
@@ -102,10 +102,10 @@ typedef int (*UF_UI_sel_cb_fn_t)(int num_selected, tag_p_t selected_objects,
 
 /* Arc record: centre in the arc's own coordinate system. */
 typedef struct UF_CURVE_arc_s {
-  tag_t matrix_tag;      /* orientation matrix of the arc's plane */
-  double start_angle;    /* radians */
-  double end_angle;      /* radians */
-  double arc_center[3];  /* in the arc's own system */
+  tag_t matrix_tag;     /* orientation matrix of the arc's plane */
+  double start_angle;   /* radians */
+  double end_angle;     /* radians */
+  double arc_center[3]; /* in the arc's own system */
   double radius;
 } UF_CURVE_arc_t, *UF_CURVE_arc_p_t;
 

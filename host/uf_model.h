@@ -18,8 +18,8 @@ int UF_DISP_set_highlight(tag_t object, int highlight);
 
 int UF_CURVE_ask_arc_data(tag_t arc, UF_CURVE_arc_p_t arc_data);
 int UF_CURVE_create_line(UF_CURVE_line_p_t line_data, tag_p_t line);
-int UF_MODL_ask_face_data(tag_t face, int *type, double point[3], double dir[3],
-                          double box[6], double *radius, double *rad_data, int *norm_dir);
+int UF_MODL_ask_face_data(tag_t face, int *type, double point[3], double dir[3], double box[6],
+                          double *radius, double *rad_data, int *norm_dir);
 
 int UF_CSYS_ask_wcs(tag_p_t wcs);
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_p_t matrix_id);
@@ -32,7 +32,7 @@ int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]);
 int UF_MTX3_vec_multiply_t(const double vec[3], const double mtx[9], double vec_product[3]);
 
 int UF_VIEW_map_model_to_drawing(tag_t view, const double model_pt[3], double map_pt[2]);
-int uc6442(const char *view_name, double ref_point[3], double *scale);  /* view scale */
+int uc6442(const char *view_name, double ref_point[3], double *scale); /* view scale */
 int uc6433(const char *view_name, double matrix[9]);                   /* view orientation */
 
 int UF_DRF_ask_preferences(int mpi[UF_DRF_MPI_SIZE], double mpr[UF_DRF_MPR_SIZE],

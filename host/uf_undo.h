@@ -13,8 +13,7 @@ extern "C" {
 int UF_UNDO_set_mark(UF_UNDO_mark_visibility_t visibility, const char *name,
                      UF_UNDO_mark_id_t *mark_id);
 /* Restores the latest visible mark and answers its id. */
-int UF_UNDO_undo_to_last_mark(UF_UNDO_mark_visibility_t visibility,
-                              UF_UNDO_mark_id_t *mark_id);
+int UF_UNDO_undo_to_last_mark(UF_UNDO_mark_visibility_t visibility, UF_UNDO_mark_id_t *mark_id);
 int UF_UNDO_delete_mark(UF_UNDO_mark_id_t mark_id, const char *name);
 
 #ifdef __cplusplus

@@ -22,13 +22,12 @@
 
 /* Correctly rounded powers of ten; the compiler converts each literal to
 ** its nearest double. 1e0..1e22 are exact. */
-static const double pow10_pos[23] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-static const double pow10_neg[23] = {
-    1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-    1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
-    1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+static const double pow10_pos[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+static const double pow10_neg[23] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                     1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                     1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 
 int DecimalDigits(double x, char *c_dig, int *i_exp) {
   uint64_t i_dig;
@@ -184,7 +183,8 @@ double DecimalParse(const char *text) {
   }
   if (i_nd == 0) return BitsDouble(i_sig);
   double d_mag;
-  if (i_nd > 19 || i_k < -400 || i_k > 400 || !DecimalScaleFast(DigitsValue(c_dig, i_nd), (int)i_k, &d_mag))
+  if (i_nd > 19 || i_k < -400 || i_k > 400 ||
+      !DecimalScaleFast(DigitsValue(c_dig, i_nd), (int)i_k, &d_mag))
     d_mag = DecimalScaleExact(c_dig, i_nd, i_k);
   return BitsDouble(i_sig | DoubleBits(d_mag));
 }

@@ -29,19 +29,17 @@ typedef struct {
   int len;
 } bin_big_t;
 
-static const uint32_t pow5_small[14] = {
-    1u,       5u,        25u,        125u,        625u,
-    3125u,    15625u,    78125u,     390625u,     1953125u,
-    9765625u, 48828125u, 244140625u, 1220703125u};
+static const uint32_t pow5_small[14] = {1u,       5u,        25u,        125u,       625u,
+                                        3125u,    15625u,    78125u,     390625u,    1953125u,
+                                        9765625u, 48828125u, 244140625u, 1220703125u};
 
-static const uint32_t pow10_small[10] = {1u,      10u,      100u,      1000u,
-                                         10000u,  100000u,  1000000u,  10000000u,
-                                         100000000u, 1000000000u};
+static const uint32_t pow10_small[10] = {1u,      10u,      100u,      1000u,      10000u,
+                                         100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
 
 /* Powers of ten up to 10^22, each exact as a double. */
-static const double pow10_pos[23] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+static const double pow10_pos[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 /* ---- base 10^9 numbers, for printing ---- */
 
@@ -246,7 +244,7 @@ double DecimalScaleExact(const char *c_dig, int i_nd, long i_k) {
   long i_lea = i_nd + i_k; /* 10^(i_lea-1) <= value < 10^i_lea */
   if (i_lea > 310) return BitsDouble(INF_BITS);
   if (i_lea < -323) return 0.0; /* below 10^-324, under half the least double */
-  int i_kk = (int)i_k;       /* now -1125 < i_kk <= 310 */
+  int i_kk = (int)i_k;          /* now -1125 < i_kk <= 310 */
 
   uint64_t i_hea = 0;
   int i_nh = i_nd < 19 ? i_nd : 19;
@@ -263,8 +261,10 @@ double DecimalScaleExact(const char *c_dig, int i_nd, long i_k) {
   for (int i_chu = i_fir; i < i_nd; i_chu = 9) {
     uint32_t i_val = 0;
     for (int j = 0; j < i_chu; j++) i_val = i_val * 10 + (uint32_t)(c_dig[i++] - '0');
-    if (dig.len == 0) BinSet(&dig, i_val);
-    else BinMulAdd(&dig, pow10_small[i_chu], i_val);
+    if (dig.len == 0)
+      BinSet(&dig, i_val);
+    else
+      BinMulAdd(&dig, pow10_small[i_chu], i_val);
   }
   BinSet(&p5, 1);
   if (i_kk > 0) BinMulPow5(&dig, i_kk);
@@ -301,4 +301,3 @@ double DecimalScaleExact(const char *c_dig, int i_nd, long i_k) {
     i_bit--;
   }
 }
-

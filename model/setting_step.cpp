@@ -15,19 +15,19 @@
 
 /* How an item's entry is judged. */
 enum SettingRule {
-  RULE_AT_LEAST_ONE,     /* integer >= 1 */
-  RULE_PLACES,           /* integer 0..9 */
-  RULE_COLOUR,           /* integer 1..216 */
-  RULE_NOT_NEGATIVE,     /* real >= 0 */
-  RULE_POSITIVE,         /* real > 0 */
-  RULE_ABOVE_SIZE        /* real > the character size entered as item 4 */
+  RULE_AT_LEAST_ONE, /* integer >= 1 */
+  RULE_PLACES,       /* integer 0..9 */
+  RULE_COLOUR,       /* integer 1..216 */
+  RULE_NOT_NEGATIVE, /* real >= 0 */
+  RULE_POSITIVE,     /* real > 0 */
+  RULE_ABOVE_SIZE    /* real > the character size entered as item 4 */
 };
 
 struct SettingItem {
   char label[UF_UI_MENU_LABEL_SIZE]; /* menu label, code page 932 */
   int type;                          /* 0 integer, 1 real */
   SettingRule rule;
-  const char *message;               /* shown when the entry is refused */
+  const char *message; /* shown when the entry is refused */
 };
 
 static const SettingItem setting_items[SETTING_ITEMS] = {
@@ -53,12 +53,18 @@ static const int check_order[SETTING_ITEMS] = {0, 2, 3, 7, 1, 4, 5, 6, 8, 9, 10,
 /* True when the entry of item k passes its rule; NaN passes no rule. */
 static bool IsValidEntry(int k, const int ints[], const double reals[]) {
   switch (setting_items[k].rule) {
-    case RULE_AT_LEAST_ONE: return ints[k] >= 1;
-    case RULE_PLACES: return ints[k] >= 0 && ints[k] <= 9;
-    case RULE_COLOUR: return ints[k] >= 1 && ints[k] <= 216;
-    case RULE_NOT_NEGATIVE: return reals[k] >= 0.0;
-    case RULE_POSITIVE: return reals[k] > 0.0;
-    case RULE_ABOVE_SIZE: return reals[k] > reals[4];
+    case RULE_AT_LEAST_ONE:
+      return ints[k] >= 1;
+    case RULE_PLACES:
+      return ints[k] >= 0 && ints[k] <= 9;
+    case RULE_COLOUR:
+      return ints[k] >= 1 && ints[k] <= 216;
+    case RULE_NOT_NEGATIVE:
+      return reals[k] >= 0.0;
+    case RULE_POSITIVE:
+      return reals[k] > 0.0;
+    case RULE_ABOVE_SIZE:
+      return reals[k] > reals[4];
   }
   return false;
 }

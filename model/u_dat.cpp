@@ -5,8 +5,8 @@
 #include "model/u_dat.h"
 
 static const int init_est[8] = {1, -1, 2, 1, -1, 14, -1, 7};
-static const double init_val[14] = {-1.0, 0.0,  -1.0, -1.0, 3.0,  1.0,  0.7,
-                                     -1.0, 6.0, 10.0, 15.0, 20.0, 20.0, 2.0};
+static const double init_val[14] = {-1.0, 0.0, -1.0, -1.0, 3.0,  1.0,  0.7,
+                                    -1.0, 6.0, 10.0, 15.0, 20.0, 20.0, 2.0};
 
 /* Leaves tag, dir and hed alone: the steps set them before reading them. */
 void InitTableRecord(u_dat_t *u_dat) {

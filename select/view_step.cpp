@@ -65,7 +65,8 @@ int ViewStep(u_dat_t *u_dat) {
   if (i_res == UF_UI_SEL_BACK) return 1;
   if (i_res == UF_UI_SEL_CANCEL) return 2;
 
-  int i_out = t_obj != NULL_TAG ? ReadPickedView(u_dat, t_obj, d_cur, d_mat) : ReadWcs(u_dat, d_mat);
+  int i_out =
+      t_obj != NULL_TAG ? ReadPickedView(u_dat, t_obj, d_cur, d_mat) : ReadWcs(u_dat, d_mat);
   if (i_out != 3) return i_out;
 
   UF_MTX3_z_vec(d_mat, d_cur);

@@ -22,7 +22,7 @@ namespace sim {
 // status when the call must not go on: outside a session (misuse), or
 // failed by the fault plan; the entry is then already closed with it.
 SIM_API std::optional<int> enter(const char *op, std::string args);
-SIM_API void leave(int result);  // closes the innermost open entry
+SIM_API void leave(int result);                   // closes the innermost open entry
 SIM_API void trace_out(const std::string &text);  // appends outputs to it
 // The host failing inside an operation: a Misuse event naming what, the
 // entry closed with kInternal.
@@ -40,8 +40,7 @@ inline bool tracing() { return world().tracing; }
 template <class Args, class Body>
 int guarded(const char *op, Args &&args, Body &&body) {
   try {
-    if (std::optional<int> early = enter(op, tracing() ? args() : std::string()))
-      return *early;
+    if (std::optional<int> early = enter(op, tracing() ? args() : std::string())) return *early;
     int result = body();
     leave(result);
     return result;
@@ -66,7 +65,7 @@ SIM_API Object *lookup(tag_t tag);
 // The change journal: every change to the part goes through these. Each
 // journals one entry holding only what it overwrites; tag must name a live
 // object (lookup() first), and a note for the note's own fields.
-SIM_API Object &create(Kind kind, int type);  // new tag, journaled
+SIM_API Object &create(Kind kind, int type);      // new tag, journaled
 SIM_API void change_color(tag_t tag, int color);  // journaled even when the same
 SIM_API void change_highlight(tag_t tag, bool on);
 // Moves a note and counts the move (origin_sets).
@@ -79,7 +78,9 @@ SIM_API void change_note_prefs(tag_t tag, NotePrefs prefs, const Vec3 &origin);
 SIM_API void *allocate(size_t count, size_t size, const char *op);
 
 // A lead byte of code page 932: the first of a two-byte character.
-inline bool cp932_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+inline bool cp932_lead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // What is wrong with a text as code page 932 (a lead byte without its
 // trail byte, a byte that is no character), or "" when it is well formed.
@@ -93,8 +94,8 @@ SIM_API int check_text(const char *s, size_t max_len, const char *what);
 // host acts on, in the operation's parameter order, separated by ", ";
 // an argument made of several values is bracketed or quoted, so the
 // separators between arguments are those outside brackets and quotes.
-SIM_API std::string text_arg(const char *s);            // quoted, or NULL
-SIM_API std::string vec_arg(const double *v, int n);    // (x, y, z), or NULL
+SIM_API std::string text_arg(const char *s);          // quoted, or NULL
+SIM_API std::string vec_arg(const double *v, int n);  // (x, y, z), or NULL
 SIM_API std::string tag_arg(tag_t t);
 // A pointer the host keeps or hands back (a callback, user data) by its
 // identity: "@N", N counting the distinct pointers of the run in the order

@@ -34,21 +34,20 @@ SIM_API tag_t add_csys(const Vec3 &origin, const Mat9 &m);
 SIM_API void set_wcs(const Vec3 &origin, const Mat9 &m);
 // An arc whose plane has orientation m (third row its axis), centre given
 // in absolute coordinates, angles in radians.
-SIM_API tag_t add_arc(const std::string &name, const Mat9 &m, const Vec3 &center_abs,
-                      double radius, double start_angle = 0.0,
-                      double end_angle = 6.283185307179586);
+SIM_API tag_t add_arc(const std::string &name, const Mat9 &m, const Vec3 &center_abs, double radius,
+                      double start_angle = 0.0, double end_angle = 6.283185307179586);
 // A cylindrical face: point on the axis (absolute), axis direction, radius,
 // length along the axis from point (for the bounding box).
-SIM_API tag_t add_face(const std::string &name, const Vec3 &point, const Vec3 &dir,
-                       double radius, double length = 10.0);
+SIM_API tag_t add_face(const std::string &name, const Vec3 &point, const Vec3 &dir, double radius,
+                       double length = 10.0);
 SIM_API tag_t add_view(const std::string &name, const ViewData &view);
 // Any other named object (type and subtype as the host numbers them).
 SIM_API tag_t add_object(const std::string &name, int type, int subtype = 0);
 
 // --- looking objects up (no trace, no misuse: for the runner and tests) ---
-SIM_API Object *find(tag_t tag);                    // nullptr when no such tag
+SIM_API Object *find(tag_t tag);                        // nullptr when no such tag
 SIM_API Object *find_by_name(const std::string &name);  // alive objects only
-SIM_API std::vector<const Object *> made_objects();  // alive, made by host calls
+SIM_API std::vector<const Object *> made_objects();     // alive, made by host calls
 SIM_API Vec3 wcs_origin();
 SIM_API Mat9 wcs_matrix();
 // Absolute <-> WCS, as UF_CSYS_map_point computes them.

@@ -49,14 +49,14 @@ constexpr tag_t kFirstTag = 40001;
 struct Prefs {  // one full set of drafting preferences
   std::array<int, UF_DRF_MPI_SIZE> mpi{};
   std::array<double, UF_DRF_MPR_SIZE> mpr{};
-  std::string radius_symbol;    // at most UF_DRF_SYMBOL_BUFSIZE - 1 bytes
+  std::string radius_symbol;  // at most UF_DRF_SYMBOL_BUFSIZE - 1 bytes
   std::string diameter_symbol;
   SIM_API bool operator==(const Prefs &) const;
   bool operator!=(const Prefs &o) const { return !(*this == o); }
 };
 
 // Indices of the drafting preferences a note's look depends on.
-constexpr int kMpiAlignment = 30;   // text alignment position
+constexpr int kMpiAlignment = 30;  // text alignment position
 constexpr int kMpiTextColor = 87;
 constexpr int kMprCharSize = 44;
 constexpr int kMprAspect = 45;
@@ -67,23 +67,23 @@ constexpr int kMprSpacing = 46;
 SIM_API Prefs default_prefs();
 
 struct FaceData {
-  int type = 16;          // cylinder
-  Vec3 point{};           // a point on the axis, absolute (the hole's centre)
-  Vec3 dir{0, 0, 1};      // axis direction, unit length
+  int type = 16;                // cylinder
+  Vec3 point{};                 // a point on the axis, absolute (the hole's centre)
+  Vec3 dir{0, 0, 1};            // axis direction, unit length
   std::array<double, 6> box{};  // bounding box: min x, y, z, max x, y, z
   double radius = 0;
   double rad_data = 0;
-  int norm_dir = 1;       // 1 normals point out of the material, -1 into it
+  int norm_dir = 1;  // 1 normals point out of the material, -1 into it
   bool operator==(const FaceData &o) const;
 };
 
 struct ViewData {
   double scale = 1.0;
   Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};  // rows: the view's X, Y, Z axes
-  Vec3 model_ref{};                     // model point shown at drawing_ref
-  std::array<double, 2> drawing_ref{};  // where model_ref lies on the sheet
-  int scale_status = 0;        // nonzero: uc6442 answers it for this view
-  int orientation_status = 0;  // nonzero: uc6433 answers it for this view
+  Vec3 model_ref{};                        // model point shown at drawing_ref
+  std::array<double, 2> drawing_ref{};     // where model_ref lies on the sheet
+  int scale_status = 0;                    // nonzero: uc6442 answers it for this view
+  int orientation_status = 0;              // nonzero: uc6433 answers it for this view
   bool operator==(const ViewData &o) const;
 };
 
@@ -115,8 +115,8 @@ SIM_API const Prefs &zero_prefs() noexcept;
 // prefs->radius_symbol, or const Prefs & through the conversion.
 class NotePrefs {
  public:
-  NotePrefs() noexcept;                           // all zero, no symbols
-  NotePrefs(const Prefs &p);                      // a set of its own
+  NotePrefs() noexcept;       // all zero, no symbols
+  NotePrefs(const Prefs &p);  // a set of its own
   explicit NotePrefs(std::shared_ptr<const Prefs> p) noexcept;
   NotePrefs(const NotePrefs &o) noexcept;
   NotePrefs &operator=(const NotePrefs &o) noexcept;
@@ -157,10 +157,10 @@ inline NotePrefs &NotePrefs::operator=(const NotePrefs &o) noexcept {
 
 struct NoteData {
   std::vector<std::string> lines;  // code page 932
-  Vec3 origin{};         // the anchor of the text's box under its alignment
+  Vec3 origin{};                   // the anchor of the text's box under its alignment
   int orientation = 0;
-  NotePrefs prefs;       // starts as the part's preferences at creation
-  int origin_sets = 0;   // how many times UF_DRF_set_origin moved it
+  NotePrefs prefs;      // starts as the part's preferences at creation
+  int origin_sets = 0;  // how many times UF_DRF_set_origin moved it
   bool operator==(const NoteData &o) const;
 };
 
@@ -169,22 +169,22 @@ struct Object {
   // side by side: a hole's queries touch as few cache lines as they can.
   tag_t tag = 0;
   Kind kind = Kind::Other;
-  int type = 0;           // host object type number (UF_*_type)
+  int type = 0;  // host object type number (UF_*_type)
   int subtype = 0;
   int color = 1;
   bool highlighted = false;
-  bool alive = true;      // false once an undo took its creation back
-  bool made = false;      // created by a host call (not loaded with the part)
-  tag_t matrix_tag = 0;   // Csys and Arc: their orientation matrix object
-  UF_CURVE_arc_t arc{};   // Arc: angles, centre in its own system, radius
-  Mat9 matrix{};          // Matrix: its nine values
+  bool alive = true;     // false once an undo took its creation back
+  bool made = false;     // created by a host call (not loaded with the part)
+  tag_t matrix_tag = 0;  // Csys and Arc: their orientation matrix object
+  UF_CURVE_arc_t arc{};  // Arc: angles, centre in its own system, radius
+  Mat9 matrix{};         // Matrix: its nine values
 
-  std::string name;       // code page 932 bytes, at most UF_OBJ_NAME_LEN
-  Vec3 origin{};          // Csys: origin, absolute
-  FaceData face;          // Face
-  ViewData view;          // View
-  UF_CURVE_line_t line{}; // Line: absolute ends
-  NoteData note;          // Note (drafting entity)
+  std::string name;        // code page 932 bytes, at most UF_OBJ_NAME_LEN
+  Vec3 origin{};           // Csys: origin, absolute
+  FaceData face;           // Face
+  ViewData view;           // View
+  UF_CURVE_line_t line{};  // Line: absolute ends
+  NoteData note;           // Note (drafting entity)
 
   SIM_API bool operator==(const Object &) const;  // compares every field
   bool operator!=(const Object &o) const { return !(*this == o); }
@@ -274,7 +274,7 @@ struct JournalEntry {
 
 struct Mark {
   UF_UNDO_mark_id_t id;
-  std::string name;    // code page 932
+  std::string name;  // code page 932
   bool visible;
   size_t journal_pos;  // journal size when the mark was set
 };
@@ -283,17 +283,17 @@ struct Mark {
 // a mismatch is a scenario error shown in the transcript.
 struct Answer {
   enum class Dialog { Point, Menu, Single, Class } dialog;
-  std::optional<int> raw;           // raw answer code; else from action
-  std::string action = "ok";        // "ok", "back", "cancel"
-  std::optional<Vec3> point;        // Point: the point picked (absolute);
-                                    // Single: the cursor position answered
-  std::map<int, double> edits;      // Menu: item -> new value, applied in
-                                    // place whatever the action
-  std::vector<std::string> picks;   // Single/Class: names, in pick order;
-                                    // "-name" deselects; "#null" hands back
-                                    // a null tag (Class only)
-  int line = 0;                     // where the answer stands in the scenario:
-                                    // its index, script[line]
+  std::optional<int> raw;          // raw answer code; else from action
+  std::string action = "ok";       // "ok", "back", "cancel"
+  std::optional<Vec3> point;       // Point: the point picked (absolute);
+                                   // Single: the cursor position answered
+  std::map<int, double> edits;     // Menu: item -> new value, applied in
+                                   // place whatever the action
+  std::vector<std::string> picks;  // Single/Class: names, in pick order;
+                                   // "-name" deselects; "#null" hands back
+                                   // a null tag (Class only)
+  int line = 0;                    // where the answer stands in the scenario:
+                                   // its index, script[line]
 };
 
 // A dialog about to be answered, as the user sees it: what an answer source
@@ -318,40 +318,40 @@ struct DialogPrompt {
 // those together. A failed call does nothing and writes none of its
 // outputs: a failed UF_get_fail_message leaves the caller's buffer as it was.
 struct Fault {
-  std::string op;        // host operation name, or "*"
-  int nth = 1;           // 1-based count of that op's (or of all) calls
+  std::string op;           // host operation name, or "*"
+  int nth = 1;              // 1-based count of that op's (or of all) calls
   bool persistent = false;  // false: only the nth call fails
-  int status = 1;        // nonzero, positive or negative
+  int status = 1;           // nonzero, positive or negative
 };
 
 struct TraceEntry {
   std::string op;
-  std::string args;  // every argument the host acts on, as text, in order
-                     // (sim/gate.h says how), then " -> " and outputs
-  int result = 0;    // status, answer, or tag for tag-answering calls
+  std::string args;       // every argument the host acts on, as text, in order
+                          // (sim/gate.h says how), then " -> " and outputs
+  int result = 0;         // status, answer, or tag for tag-answering calls
   bool injected = false;  // the result came from the fault plan
-  int depth = 0;     // 1 and more: made from inside a dialog's callback
+  int depth = 0;          // 1 and more: made from inside a dialog's callback
 };
 
 // What the user saw and what went wrong, in order; the runner prints these.
 struct Event {
   enum class What {
-    DialogShown,  // op: which dialog; text: title or cue; detail: more
-    Answered,     // op: dialog; text: answer summary; detail: answer code
-    Picked,       // text: object name ("#null" for a null tag)
-    Deselected,   // text: object name
-    Refused,      // text: object name; detail: "mask", "filter", ...
-    MessageBox,   // text: the message
-    Status,       // text: the status line
-    Syslog,       // text: the piece written
-    Listing,      // text: the piece written
-    ScriptEnd,    // the script ran out; the dialog answers Cancel
-    Misuse,       // op: the offending call; text: what was wrong
+    DialogShown,    // op: which dialog; text: title or cue; detail: more
+    Answered,       // op: dialog; text: answer summary; detail: answer code
+    Picked,         // text: object name ("#null" for a null tag)
+    Deselected,     // text: object name
+    Refused,        // text: object name; detail: "mask", "filter", ...
+    MessageBox,     // text: the message
+    Status,         // text: the status line
+    Syslog,         // text: the piece written
+    Listing,        // text: the piece written
+    ScriptEnd,      // the script ran out; the dialog answers Cancel
+    Misuse,         // op: the offending call; text: what was wrong
     ScenarioError,  // the script does not fit the dialog; text: why
-    Note          // a remark of the host's (e.g. callback closed a dialog)
+    Note            // a remark of the host's (e.g. callback closed a dialog)
   } what;
   std::string op;
-  std::string text;    // code page 932 where it came from the library
+  std::string text;  // code page 932 where it came from the library
   std::string detail;
 };
 
@@ -360,10 +360,10 @@ struct Selection {
   unsigned serial = 0;
   bool single = false;
   bool mask_set = false;
-  std::vector<UF_UI_mask_t> mask;           // when mask_set: what can be picked
+  std::vector<UF_UI_mask_t> mask;  // when mask_set: what can be picked
   UF_UI_sel_filter_fn_t filter = nullptr;
   UF_UI_sel_cb_fn_t sel_cb = nullptr;
-  void *user_data = nullptr;                // handed to filter and sel_cb
+  void *user_data = nullptr;  // handed to filter and sel_cb
 };
 
 struct Allocation {
@@ -400,7 +400,8 @@ class LiteralTable {
   static size_t start(const char *key) {
     // Fibonacci hashing: the address's high product bits pick the slot.
     return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
-                               (64 - kBits)) & (N - 1);
+                               (64 - kBits)) &
+           (N - 1);
   }
   static constexpr unsigned kBits = [] {
     unsigned b = 0;
@@ -464,63 +465,63 @@ constexpr size_t kNoEntry = static_cast<size_t>(-1);
 
 struct World {
   // The part.
-  bool has_part = true;              // false: UF_PART_ask_display_part answers 0
+  bool has_part = true;  // false: UF_PART_ask_display_part answers 0
   tag_t part_tag = 0;
   bool listing_openable = true;
   bool listing_open = false;
-  ObjectList objects;                // index = tag - kFirstTag; never shrinks
+  ObjectList objects;                               // index = tag - kFirstTag; never shrinks
   std::map<std::string, std::vector<tag_t>> named;  // tags by the names the
-                                     // builders gave, in tag order (find_by_name)
-  tag_t wcs = 0;                     // the WCS coordinate system object
-  Prefs prefs;                       // the part's own drafting preferences
+                                                    // builders gave, in tag order (find_by_name)
+  tag_t wcs = 0;                                    // the WCS coordinate system object
+  Prefs prefs;                                      // the part's own drafting preferences
   std::vector<std::shared_ptr<const Prefs>> prefs_sets;  // the latest note
-                                     // preference sets made, shared by every
-                                     // note with the same values (drafting.cpp)
-  std::map<int, std::string> fail_messages;  // status -> message, beside the
-                                             // host's own (cp932 allowed)
-  int cursor_view = 0;               // last UF_UI_set_cursor_view
+                                                         // preference sets made, shared by every
+                                                         // note with the same values (drafting.cpp)
+  std::map<int, std::string> fail_messages;              // status -> message, beside the
+                                                         // host's own (cp932 allowed)
+  int cursor_view = 0;                                   // last UF_UI_set_cursor_view
 
   // Undo.
   std::deque<JournalEntry> journal;  // grows without moving an entry
   std::vector<Mark> marks;
   UF_UNDO_mark_id_t next_mark_id = 1;
-  size_t last_undo_steps = 0;        // journal entries the last undo walked
+  size_t last_undo_steps = 0;  // journal entries the last undo walked
 
   // Session.
-  int init_count = 0;                // UF_initialize calls not yet terminated
-  int refused_terminates = 0;        // UF_terminate calls the fault plan failed
-                                     // in a session: it stays open through
-                                     // no fault of the caller
-  bool in_callback = false;          // inside a selection dialog's callback
+  int init_count = 0;                  // UF_initialize calls not yet terminated
+  int refused_terminates = 0;          // UF_terminate calls the fault plan failed
+                                       // in a session: it stays open through
+                                       // no fault of the caller
+  bool in_callback = false;            // inside a selection dialog's callback
   std::optional<Selection> selection;  // the open selection dialog
   unsigned selection_serial = 0;
   std::map<const void *, int> pointer_names;  // callbacks and user data seen,
-                                     // numbered in order (ptr_arg)
+                                              // numbered in order (ptr_arg)
   std::deque<Answer> script;
   std::function<std::optional<Answer>(const DialogPrompt &)> answer_source;
-                                     // when set, the dialogs ask it instead
-                                     // of the script (an open selection
-                                     // dialog is in selection meanwhile);
-                                     // nullopt answers Cancel
+  // when set, the dialogs ask it instead
+  // of the script (an open selection
+  // dialog is in selection meanwhile);
+  // nullopt answers Cancel
   std::vector<Fault> faults;
-  CallCounts call_counts;                  // calls by op (session checked)
-  int status_calls = 0;                    // injectable calls, all ops
-  std::function<void(int)> on_status_call; // tests: called as each injectable
-                                           // call begins, with its number,
-                                           // before the fault plan is read
-  bool tracing = true;                     // false: no trace entries (long
-                                           // benchmark runs); the counts, the
-                                           // faults and the events go on
+  CallCounts call_counts;                   // calls by op (session checked)
+  int status_calls = 0;                     // injectable calls, all ops
+  std::function<void(int)> on_status_call;  // tests: called as each injectable
+                                            // call begins, with its number,
+                                            // before the fault plan is read
+  bool tracing = true;                      // false: no trace entries (long
+                                            // benchmark runs); the counts, the
+                                            // faults and the events go on
   std::vector<TraceEntry> trace;
-  std::vector<size_t> open_calls;          // trace indices of calls under way
-                                           // (kNoEntry when not tracing)
-  std::vector<const char *> open_ops;      // their operations' names
+  std::vector<size_t> open_calls;      // trace indices of calls under way
+                                       // (kNoEntry when not tracing)
+  std::vector<const char *> open_ops;  // their operations' names
   std::vector<Event> events;
-  std::vector<std::string> syslog;         // pieces as written
-  std::vector<std::string> listing;        // pieces as written
+  std::vector<std::string> syslog;   // pieces as written
+  std::vector<std::string> listing;  // pieces as written
   std::string status_line;
   std::map<const void *, Allocation> allocations;  // live host arrays
-  int misuses = 0;                   // Misuse and ScenarioError events
+  int misuses = 0;                                 // Misuse and ScenarioError events
 };
 
 SIM_API World &world();  // the one instance, owned by libufun

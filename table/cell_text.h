@@ -6,7 +6,7 @@
 
 #include "model/round_val.h"
 
-#define NUMBER_BUFSIZE 16  /* any int in decimal, sign and zero */
+#define NUMBER_BUFSIZE 16 /* any int in decimal, sign and zero */
 
 /* The row number in plain decimal. */
 void FormatNumber(int number, char buf[NUMBER_BUFSIZE]);

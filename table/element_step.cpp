@@ -15,7 +15,7 @@
 #include "table/group_rows.h"
 #include "table/table_draw.h"
 
-#define BATCH_FAILED (-2)  /* the rows' writer failed (already reported) */
+#define BATCH_FAILED (-2) /* the rows' writer failed (already reported) */
 
 /* Draws the header at the cursor: top rule, four titles, rule under them. */
 static bool WriteHeader(u_dat_t *u_dat) {

@@ -16,7 +16,6 @@ bool ColumnRule(u_dat_t *u_dat, double x);
 
 /* a_obj 0: text in the cell x right of the cursor, at mid-row;
 ** else the text at the hole centred at a_cen (on the drawing in view mode). */
-bool WriteNote(u_dat_t *u_dat, tag_t a_obj, double x, const char *text, double a_cen[3],
-               int align);
+bool WriteNote(u_dat_t *u_dat, tag_t a_obj, double x, const char *text, double a_cen[3], int align);
 
 #endif

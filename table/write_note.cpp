@@ -10,8 +10,7 @@
 #include "table/table_draw.h"
 
 /* Works out the note's origin; true when a checked call failed. */
-static bool NoteOrigin(u_dat_t *u_dat, tag_t a_obj, double x, double a_cen[3],
-                       double d_roo[3]) {
+static bool NoteOrigin(u_dat_t *u_dat, tag_t a_obj, double x, double a_cen[3], double d_roo[3]) {
   if (a_obj == NULL_TAG) {
     double d_wcs[3];
     if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_COORDS,u_dat->tab,UF_CSYS_ROOT_WCS_COORDS,d_wcs)))

@@ -60,7 +60,9 @@ std::string cell_text(const std::vector<const ReadNote *> &notes) {
 }
 
 // The horizontal alignment of a note's anchor: 0 left, 1 centre, 2 right.
-int horizontal_part(int alignment) { return alignment >= 1 && alignment <= 9 ? (alignment - 1) % 3 : 0; }
+int horizontal_part(int alignment) {
+  return alignment >= 1 && alignment <= 9 ? (alignment - 1) % 3 : 0;
+}
 
 std::string padded(const std::string &text, size_t width, int where) {
   const size_t w = display_width(text);
@@ -77,7 +79,8 @@ std::string rule(const std::vector<size_t> &widths, char c) {
 
 std::string widths_text(const std::vector<double> &edges) {
   std::string out;
-  for (size_t i = 0; i + 1 < edges.size(); ++i) out += (i ? ", " : "") + num(edges[i + 1] - edges[i]);
+  for (size_t i = 0; i + 1 < edges.size(); ++i)
+    out += (i ? ", " : "") + num(edges[i + 1] - edges[i]);
   return out;
 }
 
@@ -92,14 +95,16 @@ void write_table(std::ostringstream &out, const ReadTable &t, size_t index) {
   // the holes in them are numbered.
   const size_t body = t.rows.empty() ? 0 : t.rows.size() - 1;
   out << "table " << index << ": upper-left corner " << pt(t.top_left) << " in the WCS, "
-      << (t.rows.empty() ? "no rows" : body == 0 ? "a header alone" : "a header and " + std::to_string(body) +
-                                                                          (body == 1 ? " row" : " rows"))
+      << (t.rows.empty() ? "no rows"
+          : body == 0    ? "a header alone"
+                         : "a header and " + std::to_string(body) + (body == 1 ? " row" : " rows"))
       << ", " << t.batches << (t.batches == 1 ? " batch" : " batches") << "\n";
   size_t columns = 0;
   for (const ReadRow &r : t.rows) columns = std::max(columns, r.cells.size());
   std::vector<size_t> widths(columns, 0);
   for (const ReadRow &r : t.rows)
-    for (size_t c = 0; c < r.cells.size(); ++c) widths[c] = std::max(widths[c], display_width(cell_text(r.cells[c])));
+    for (size_t c = 0; c < r.cells.size(); ++c)
+      widths[c] = std::max(widths[c], display_width(cell_text(r.cells[c])));
   out << "  " << rule(widths, '-') << "\n";
   for (size_t i = 0; i < t.rows.size(); ++i) {
     const ReadRow &r = t.rows[i];
@@ -130,8 +135,8 @@ void write_table(std::ostringstream &out, const ReadTable &t, size_t index) {
     if (last >= from)
       which += last > from ? "rows " + std::to_string(from) + " to " + std::to_string(last)
                            : "row " + std::to_string(from);
-    out << "  batch " << b << ": " << which << ", columns " << widths_text(t.rows[first].edges) << " wide, "
-        << joined_heights(heights) << " high\n";
+    out << "  batch " << b << ": " << which << ", columns " << widths_text(t.rows[first].edges)
+        << " wide, " << joined_heights(heights) << " high\n";
   }
 }
 
@@ -139,14 +144,16 @@ void write_table(std::ostringstream &out, const ReadTable &t, size_t index) {
 
 size_t display_width(const std::string &utf8) {
   size_t width = 0;
-  for (size_t i = 0; i < utf8.size();) width += static_cast<size_t>(code_point_width(next_code_point(utf8, i)));
+  for (size_t i = 0; i < utf8.size();)
+    width += static_cast<size_t>(code_point_width(next_code_point(utf8, i)));
   return width;
 }
 
 std::string hole_text(const Object &hole) {
   std::string kind = "cylinder";
   if (hole.kind == Kind::Arc)
-    kind = std::fabs(hole.arc.end_angle - hole.arc.start_angle) >= 6.283185307179586 ? "circle" : "arc";
+    kind = std::fabs(hole.arc.end_angle - hole.arc.start_angle) >= 6.283185307179586 ? "circle"
+                                                                                     : "arc";
   return kind + ", diameter " + num(hole_diameter(hole));
 }
 
@@ -155,15 +162,17 @@ std::string tables_text(const Readback &rb) {
   for (size_t i = 0; i < rb.tables.size(); ++i) write_table(out, rb.tables[i], i + 1);
   out << "numbers at holes (" << rb.numbers.size() << ")\n";
   for (const HoleNumber &h : rb.numbers) {
-    out << "  " << quote(h.note->text()) << " at " << quote(cp932_to_utf8_lossy(h.hole->name)) << " ("
-        << hole_text(*h.hole) << "): " << pt(h.at)
-        << (h.view ? " on the sheet of " + quote(cp932_to_utf8_lossy(h.view->name)) : std::string(" in the WCS"))
+    out << "  " << quote(h.note->text()) << " at " << quote(cp932_to_utf8_lossy(h.hole->name))
+        << " (" << hole_text(*h.hole) << "): " << pt(h.at)
+        << (h.view ? " on the sheet of " + quote(cp932_to_utf8_lossy(h.view->name))
+                   : std::string(" in the WCS"))
         << "\n";
   }
   if (!rb.loose_notes.empty()) {
     out << "notes in no table and at no hole (" << rb.loose_notes.size() << ")\n";
     for (const ReadNote *n : rb.loose_notes)
-      out << "  #" << n->tag << " " << quote(n->text()) << " at " << pt(n->in_wcs) << " in the WCS\n";
+      out << "  #" << n->tag << " " << quote(n->text()) << " at " << pt(n->in_wcs)
+          << " in the WCS\n";
   }
   if (!rb.loose_lines.empty()) {
     out << "lines in no table (" << rb.loose_lines.size() << ")\n";

@@ -26,7 +26,9 @@ namespace {
 std::string utf8(const std::string &cp932) { return cp932_to_utf8_lossy(cp932); }
 std::string num(double x) { return number_text(x, 6); }
 
-std::string point_text(const Vec3 &p) { return "(" + num(p[0]) + ", " + num(p[1]) + ", " + num(p[2]) + ")"; }
+std::string point_text(const Vec3 &p) {
+  return "(" + num(p[0]) + ", " + num(p[1]) + ", " + num(p[2]) + ")";
+}
 
 std::vector<std::string> words(const std::string &line) {
   std::istringstream in(line);
@@ -82,10 +84,13 @@ std::string button(const std::string &line) {
 
 std::string object_text(const Object &o) {
   switch (o.kind) {
-    case Kind::View: return "view, scale " + num(o.view.scale);
+    case Kind::View:
+      return "view, scale " + num(o.view.scale);
     case Kind::Arc:
-    case Kind::Face: return hole_text(o) + ", centre " + point_text(hole_centre(o));
-    default: return kind_name(o.kind);
+    case Kind::Face:
+      return hole_text(o) + ", centre " + point_text(hole_centre(o));
+    default:
+      return kind_name(o.kind);
   }
 }
 
@@ -98,8 +103,10 @@ std::vector<const Object *> pickable(const World &w, const DialogPrompt &p, size
   for (const Object &o : w.objects) {
     if (!o.alive || o.made || o.name.empty()) continue;
     const char *why = p.refusal ? p.refusal(o) : nullptr;
-    if (!why) out.push_back(&o);
-    else if (std::string(why) == "filter") ++filtered;
+    if (!why)
+      out.push_back(&o);
+    else if (std::string(why) == "filter")
+      ++filtered;
   }
   return out;
 }
@@ -111,7 +118,8 @@ void list_pickable(const World &w, const DialogPrompt &p, Terminal &t) {
                               " the dialog would show " + (filtered == 1 ? "is" : "are") +
                               " refused by the command's filter";
   if (objects.empty()) {
-    t.out << "  nothing in the part can be picked here" << (filtered ? ": " + refused : std::string()) << "\n";
+    t.out << "  nothing in the part can be picked here"
+          << (filtered ? ": " + refused : std::string()) << "\n";
     return;
   }
   size_t wide = 0;
@@ -119,7 +127,8 @@ void list_pickable(const World &w, const DialogPrompt &p, Terminal &t) {
   t.out << "  can be picked:\n";
   for (const Object *o : objects) {
     const std::string name = utf8(o->name);
-    t.out << "    " << name << std::string(wide - display_width(name) + 2, ' ') << object_text(*o) << "\n";
+    t.out << "    " << name << std::string(wide - display_width(name) + 2, ' ') << object_text(*o)
+          << "\n";
   }
   if (filtered) t.out << "  (" << refused << ", and not listed)\n";
 }
@@ -137,13 +146,14 @@ const Object *named_object(const DialogPrompt &p, const std::string &typed, Term
   const char *why = p.refusal ? p.refusal(*o) : nullptr;
   if (why && std::string(why) == "mask") {
     const std::string kind = kind_name(o->kind);
-    t.out << "  \"" << typed << "\" cannot be picked here: it is " << (kind.find_first_of("aeiou") == 0 ? "an " : "a ")
-          << kind << "\n";
+    t.out << "  \"" << typed << "\" cannot be picked here: it is "
+          << (kind.find_first_of("aeiou") == 0 ? "an " : "a ") << kind << "\n";
     return nullptr;
   }
   if (why) {
     // Handed on all the same: the dialog refuses it, as the session shows.
-    t.out << "  \"" << typed << "\" is refused by the command's filter (" << object_text(*o) << ")\n";
+    t.out << "  \"" << typed << "\" is refused by the command's filter (" << object_text(*o)
+          << ")\n";
     if (filtered) *filtered = true;
   }
   return o;
@@ -151,7 +161,8 @@ const Object *named_object(const DialogPrompt &p, const std::string &typed, Term
 
 std::optional<Answer> ask_point(const DialogPrompt &p, Terminal &t) {
   t.out << "\n[point] " << utf8(p.text) << "\n  default " << point_text(p.point) << "\n"
-        << "  type x y (or x y z) to pick a point, ok or an empty line to keep the default; back; cancel\n";
+        << "  type x y (or x y z) to pick a point, ok or an empty line to keep the default; back; "
+           "cancel\n";
   for (std::string line; read_line(t, line);) {
     const std::string b = button(line);
     if (!b.empty()) return make(Answer::Dialog::Point, b, t);
@@ -177,15 +188,17 @@ void show_item(const DialogPrompt &p, size_t k, double value, Terminal &t) {
   size_t wide = 0;
   for (const auto &l : p.labels) wide = std::max(wide, display_width(utf8(l)));
   const std::string label = utf8(p.labels[k]);
-  t.out << "  " << (k < 10 ? " " : "") << k << "  " << label << std::string(wide - display_width(label) + 1, ' ')
-        << "= " << (p.types[k] == 0 ? std::to_string(static_cast<long>(value)) : num(value)) << "\n";
+  t.out << "  " << (k < 10 ? " " : "") << k << "  " << label
+        << std::string(wide - display_width(label) + 1, ' ') << "= "
+        << (p.types[k] == 0 ? std::to_string(static_cast<long>(value)) : num(value)) << "\n";
 }
 
 std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
   t.out << "\n[menu] " << utf8(p.text) << "\n";
   std::vector<double> values = p.values;
   for (size_t k = 0; k < p.labels.size(); ++k) show_item(p, k, values[k], t);
-  t.out << "  type ITEM=VALUE to change an item (several may stand on one line), then ok or an empty line;"
+  t.out << "  type ITEM=VALUE to change an item (several may stand on one line), then ok or an "
+           "empty line;"
            " back; cancel\n";
   std::map<int, double> edits;
   for (std::string line; read_line(t, line);) {
@@ -202,14 +215,15 @@ std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
         continue;
       }
       if (item < 0 || item >= static_cast<long>(p.labels.size())) {
-        t.out << "  there is no item " << item << ": the items are 0 to " << p.labels.size() - 1 << "\n";
+        t.out << "  there is no item " << item << ": the items are 0 to " << p.labels.size() - 1
+              << "\n";
         continue;
       }
       const std::string text = w.substr(eq + 1);
       const bool integer = p.types[static_cast<size_t>(item)] == 0;
       if (integer ? !parse_int(text, whole) : !parse_real(text, value)) {
-        t.out << "  item " << item << " takes " << (integer ? "a whole number" : "a number") << ", not \"" << text
-              << "\"\n";
+        t.out << "  item " << item << " takes " << (integer ? "a whole number" : "a number")
+              << ", not \"" << text << "\"\n";
         continue;
       }
       if (integer) value = static_cast<double>(whole);
@@ -231,7 +245,8 @@ std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
 std::optional<Answer> ask_single(const World &w, const DialogPrompt &p, Terminal &t) {
   t.out << "\n[single selection] " << utf8(p.text) << " (" << utf8(p.title) << ")\n";
   list_pickable(w, p, t);
-  t.out << "  type a name to pick it, ok or an empty line to accept with nothing picked; back; cancel\n";
+  t.out << "  type a name to pick it, ok or an empty line to accept with nothing picked; back; "
+           "cancel\n";
   for (std::string line; read_line(t, line);) {
     const std::string b = button(line);
     if (!b.empty()) return make(Answer::Dialog::Single, b, t);
@@ -263,8 +278,9 @@ std::optional<Answer> ask_class(const World &w, const DialogPrompt &p, Terminal 
     }
   }
   list_pickable(w, p, t);
-  t.out << "  type names to pick them (-NAME takes one back), then ok or an empty line to accept; back; cancel\n";
-  std::vector<std::string> picks;    // as the dialog is to get them
+  t.out << "  type names to pick them (-NAME takes one back), then ok or an empty line to accept; "
+           "back; cancel\n";
+  std::vector<std::string> picks;     // as the dialog is to get them
   std::vector<std::string> selected;  // what stays selected, for the person
   for (std::string line; read_line(t, line);) {
     // Names, then perhaps a button word closing the line.
@@ -290,8 +306,10 @@ std::optional<Answer> ask_class(const World &w, const DialogPrompt &p, Terminal 
         continue;
       }
       picks.push_back(back ? "-" + o->name : o->name);
-      if (back) selected.erase(at);
-      else selected.push_back(o->name);
+      if (back)
+        selected.erase(at);
+      else
+        selected.push_back(o->name);
     }
     if (!b.empty()) {
       Answer a = make(Answer::Dialog::Class, b, t);
@@ -321,7 +339,8 @@ void show_new_events(const World &w, Terminal &t) {
     const Event &e = w.events[t.shown_events];
     const std::string text = utf8(e.text), detail = utf8(e.detail);
     switch (e.what) {
-      case Event::What::DialogShown: break;  // each dialog is shown as it asks
+      case Event::What::DialogShown:
+        break;  // each dialog is shown as it asks
       case Event::What::Answered:
         t.out << "  answered " << text << "\n";
         // The class dialog accepted empty ends the command as Cancel does;
@@ -330,8 +349,12 @@ void show_new_events(const World &w, Terminal &t) {
             !dialog_follows(w, t.shown_events))
           t.out << "  nothing picked: the command ends, as Cancel does\n";
         break;
-      case Event::What::Picked: t.out << "  picked " << text << "\n"; break;
-      case Event::What::Deselected: t.out << "  deselected " << text << "\n"; break;
+      case Event::What::Picked:
+        t.out << "  picked " << text << "\n";
+        break;
+      case Event::What::Deselected:
+        t.out << "  deselected " << text << "\n";
+        break;
       case Event::What::Refused:
         t.out << "  refused " << text
               << (detail == "filter" ? ": the command's filter refused it"
@@ -339,16 +362,28 @@ void show_new_events(const World &w, Terminal &t) {
                                      : " (" + detail + ")")
               << "\n";
         break;
-      case Event::What::MessageBox: t.out << "[message box] " << text << "\n"; break;
-      case Event::What::Status: t.out << "[status line] \"" << text << "\"\n"; break;
-      case Event::What::Syslog: t.out << "[system log] " << text << (text.empty() || text.back() != '\n' ? "\n" : ""); break;
+      case Event::What::MessageBox:
+        t.out << "[message box] " << text << "\n";
+        break;
+      case Event::What::Status:
+        t.out << "[status line] \"" << text << "\"\n";
+        break;
+      case Event::What::Syslog:
+        t.out << "[system log] " << text << (text.empty() || text.back() != '\n' ? "\n" : "");
+        break;
       case Event::What::Listing:
         t.out << "[listing window] " << text << (text.empty() || text.back() != '\n' ? "\n" : "");
         break;
-      case Event::What::Misuse: t.out << "[MISUSE in " << e.op << "] " << text << "\n"; break;
-      case Event::What::ScenarioError: t.out << "[error in " << e.op << "] " << text << "\n"; break;
+      case Event::What::Misuse:
+        t.out << "[MISUSE in " << e.op << "] " << text << "\n";
+        break;
+      case Event::What::ScenarioError:
+        t.out << "[error in " << e.op << "] " << text << "\n";
+        break;
       case Event::What::ScriptEnd:
-      case Event::What::Note: t.out << "[host] " << text << "\n"; break;
+      case Event::What::Note:
+        t.out << "[host] " << text << "\n";
+        break;
     }
   }
   t.out << std::flush;
@@ -361,10 +396,14 @@ void install_terminal_answers(World &w, Terminal &t) {
     show_new_events(now, t);
     if (t.ended) return make(p.dialog, "cancel", t);
     switch (p.dialog) {
-      case Answer::Dialog::Point: return ask_point(p, t);
-      case Answer::Dialog::Menu: return ask_menu(p, t);
-      case Answer::Dialog::Single: return ask_single(now, p, t);
-      case Answer::Dialog::Class: return ask_class(now, p, t);
+      case Answer::Dialog::Point:
+        return ask_point(p, t);
+      case Answer::Dialog::Menu:
+        return ask_menu(p, t);
+      case Answer::Dialog::Single:
+        return ask_single(now, p, t);
+      case Answer::Dialog::Class:
+        return ask_class(now, p, t);
     }
     return std::nullopt;
   };

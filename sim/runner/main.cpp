@@ -81,10 +81,12 @@ bool write_file(const std::string &path, const std::string &text) {
 void warn_unused(const std::string &scenario) {
   const auto &left = sim::world().script;
   if (left.empty()) return;
-  std::fprintf(stderr, "quorne-sim: warning: %s: %zu script %s left unused (from script[%d]): the run ended "
-               "before %s asked\n",
-               scenario.c_str(), left.size(), left.size() == 1 ? "answer" : "answers", left.front().line,
-               left.size() == 1 ? "it was" : "they were");
+  std::fprintf(
+      stderr,
+      "quorne-sim: warning: %s: %zu script %s left unused (from script[%d]): the run ended "
+      "before %s asked\n",
+      scenario.c_str(), left.size(), left.size() == 1 ? "answer" : "answers", left.front().line,
+      left.size() == 1 ? "it was" : "they were");
 }
 
 // The final part as JSON, written to path as it is made; false after
@@ -127,7 +129,8 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     std::cout << "\n" << std::flush;
   }
   if (info.exit_code == sim::kExitScenario) {
-    std::fprintf(stderr, "quorne-sim: scenario error in %s: %s\n", scenario.c_str(), info.error.c_str());
+    std::fprintf(stderr, "quorne-sim: scenario error in %s: %s\n", scenario.c_str(),
+                 info.error.c_str());
     return info.exit_code;
   }
   if (info.exit_code == sim::kExitModule || info.exit_code == sim::kExitInternal) {
@@ -158,7 +161,8 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     std::fprintf(stderr, "quorne-sim: --out-dir %s: %s\n", dir.c_str(),
-                 std::filesystem::exists(dir, ec) ? "not a folder" : "there is no such folder (make it first)");
+                 std::filesystem::exists(dir, ec) ? "not a folder"
+                                                  : "there is no such folder (make it first)");
     return sim::kExitScenario;
   }
   int worst = sim::kExitOk;
@@ -204,11 +208,16 @@ int main(int argc, char **argv) {
         }
         return argv[++i];
       };
-      if (arg == "--module") module = value("--module");
-      else if (arg == "--json") json_path = value("--json");
-      else if (arg == "--svg") svg_path = value("--svg");
-      else if (arg == "--interactive") interactive = true;
-      else if (arg == "--out-dir") out_dir = value("--out-dir");
+      if (arg == "--module")
+        module = value("--module");
+      else if (arg == "--json")
+        json_path = value("--json");
+      else if (arg == "--svg")
+        svg_path = value("--svg");
+      else if (arg == "--interactive")
+        interactive = true;
+      else if (arg == "--out-dir")
+        out_dir = value("--out-dir");
       else if (arg == "--help" || arg == "-h") {
         write_out(kUsage);
         return sim::kExitOk;
@@ -223,7 +232,8 @@ int main(int argc, char **argv) {
     if (!out_dir.empty()) {
       if (!json_path.empty() || !svg_path.empty() || interactive || scenarios.empty()) {
         std::fprintf(stderr,
-                     "quorne-sim: --out-dir takes one or more scenarios and no --json, --svg or --interactive\n%s",
+                     "quorne-sim: --out-dir takes one or more scenarios and no --json, --svg or "
+                     "--interactive\n%s",
                      kUsage);
         return sim::kExitScenario;
       }

@@ -101,7 +101,7 @@ std::string number_text(double x, int places) {
   places = std::clamp(places, 0, 20);
   const bool negative = std::signbit(x);
   int exp2 = 0;
-  const double frac = std::frexp(std::fabs(x), &exp2);  // |x| = frac * 2^exp2
+  const double frac = std::frexp(std::fabs(x), &exp2);            // |x| = frac * 2^exp2
   const auto mant = static_cast<uint64_t>(std::ldexp(frac, 53));  // exact
   exp2 -= 53;
 

@@ -99,7 +99,8 @@ ReadTable build_table(const std::vector<const ReadLine *> &rules) {
     // The first row whose top lies within the rule, then on while the
     // row's bottom does too.
     size_t i = static_cast<size_t>(
-        std::lower_bound(heights.begin(), heights.end(), vy1 + kTol, std::greater<double>()) - heights.begin());
+        std::lower_bound(heights.begin(), heights.end(), vy1 + kTol, std::greater<double>()) -
+        heights.begin());
     for (; i < rows && heights[i + 1] >= vy0 - kTol; ++i) {
       if (heights[i] > vy1 + kTol) continue;
       xs[i].push_back(v->a.x);
@@ -168,8 +169,8 @@ void join_rules(const std::vector<ReadLine> &lines, const std::vector<size_t> &r
                 std::vector<size_t> &parent) {
   struct Column {
     double x;
-    std::vector<size_t> verticals;                 // into rules, by lower end
-    std::vector<std::pair<double, size_t>> cuts;   // heights of horizontals, and which
+    std::vector<size_t> verticals;                // into rules, by lower end
+    std::vector<std::pair<double, size_t>> cuts;  // heights of horizontals, and which
   };
   auto low = [&](size_t i) { return std::min(lines[rules[i]].a.y, lines[rules[i]].b.y); };
   auto high = [&](size_t i) { return std::max(lines[rules[i]].a.y, lines[rules[i]].b.y); };
@@ -193,7 +194,8 @@ void join_rules(const std::vector<ReadLine> &lines, const std::vector<size_t> &r
     for (; c != columns.end() && c->x <= hx1 + kTol; ++c) c->cuts.emplace_back(h.a.y, i);
   }
   for (Column &c : columns) {
-    std::sort(c.verticals.begin(), c.verticals.end(), [&](size_t a, size_t b) { return low(a) < low(b); });
+    std::sort(c.verticals.begin(), c.verticals.end(),
+              [&](size_t a, size_t b) { return low(a) < low(b); });
     std::sort(c.cuts.begin(), c.cuts.end());
     std::vector<std::pair<double, size_t>> open;  // (upper end, rule) of verticals begun below
     size_t next = 0;
@@ -249,8 +251,9 @@ void build_index(PlaceIndex &p, const std::vector<const Object *> &holes) {
     }
     p.by_x.push_back({at, k});
   }
-  std::sort(p.by_x.begin(), p.by_x.end(),
-            [](const PlaceIndex::Entry &a, const PlaceIndex::Entry &b) { return a.at[0] < b.at[0]; });
+  std::sort(
+      p.by_x.begin(), p.by_x.end(),
+      [](const PlaceIndex::Entry &a, const PlaceIndex::Entry &b) { return a.at[0] < b.at[0]; });
   p.built = true;
 }
 
@@ -265,8 +268,9 @@ size_t hole_at(const PlaceIndex &p, const ReadNote &n) {
   size_t best = static_cast<size_t>(-1);
   for (; it != p.by_x.end() && it->at[0] <= x + window; ++it) {
     const Vec3 &c = it->at;
-    const bool here = p.view ? near(c[0], n.origin[0]) && near(c[1], n.origin[1])
-                             : near(c[0], n.origin[0]) && near(c[1], n.origin[1]) && near(c[2], n.origin[2]);
+    const bool here =
+        p.view ? near(c[0], n.origin[0]) && near(c[1], n.origin[1])
+               : near(c[0], n.origin[0]) && near(c[1], n.origin[1]) && near(c[2], n.origin[2]);
     if (here && it->order < best) best = it->order;
   }
   return best;
@@ -323,7 +327,8 @@ void read_back(const World &w, Readback &out) {
       n.aspect = o.note.prefs.mpr[kMprAspect];
       n.spacing = o.note.prefs.mpr[kMprSpacing];
       n.box = note_box(o.note.lines, o.note.prefs);
-      n.centre = {n.in_wcs.x + (n.box.left + n.box.right) / 2, n.in_wcs.y + (n.box.top + n.box.bottom) / 2};
+      n.centre = {n.in_wcs.x + (n.box.left + n.box.right) / 2,
+                  n.in_wcs.y + (n.box.top + n.box.bottom) / 2};
       out.notes.push_back(n);
     }
   }
@@ -331,8 +336,10 @@ void read_back(const World &w, Readback &out) {
   // Rules into tables: horizontal and vertical lines that meet.
   std::vector<size_t> rules;
   for (size_t i = 0; i < out.lines.size(); ++i)
-    if (horizontal(out.lines[i]) || vertical(out.lines[i])) rules.push_back(i);
-    else out.loose_lines.push_back(&out.lines[i]);
+    if (horizontal(out.lines[i]) || vertical(out.lines[i]))
+      rules.push_back(i);
+    else
+      out.loose_lines.push_back(&out.lines[i]);
   std::vector<size_t> parent(rules.size());
   std::iota(parent.begin(), parent.end(), 0);
   join_rules(out.lines, rules, parent);

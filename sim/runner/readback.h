@@ -27,30 +27,30 @@ struct ReadNote {
   int alignment = 5;               // 1..9: top, middle, bottom by left, centre, right
   int color = 1;                   // the text colour
   double size = 0, aspect = 0, spacing = 0;
-  NoteBox box;                     // the text's box around the origin, as the host lays it out
-  Point2 centre;                   // the box's centre in the WCS's XY plane: where the text reads
-  std::string text() const;        // the lines joined by " / "
+  NoteBox box;               // the text's box around the origin, as the host lays it out
+  Point2 centre;             // the box's centre in the WCS's XY plane: where the text reads
+  std::string text() const;  // the lines joined by " / "
 };
 
 struct ReadLine {
   tag_t tag = 0;
-  Vec3 start{}, end{};         // absolute
-  Point2 a, b;                 // in the WCS's XY plane
+  Vec3 start{}, end{};  // absolute
+  Point2 a, b;          // in the WCS's XY plane
   int color = 1;
 };
 
 // One row of a table: the band between two rules.
 struct ReadRow {
-  double top = 0, bottom = 0;      // WCS Y of the rules above and below
-  std::vector<double> edges;       // WCS X of the column rules across it, left to right
+  double top = 0, bottom = 0;  // WCS Y of the rules above and below
+  std::vector<double> edges;   // WCS X of the column rules across it, left to right
   std::vector<std::vector<const ReadNote *>> cells;  // by column, notes left to right
-  int batch = 0;                   // 1-based: rows under the same column rules
+  int batch = 0;                                     // 1-based: rows under the same column rules
 };
 
 struct ReadTable {
-  Point2 top_left;                 // WCS XY of the table's upper-left corner
-  double z = 0;                    // WCS Z of its plane
-  std::vector<ReadRow> rows;       // from the top; the first is the header
+  Point2 top_left;            // WCS XY of the table's upper-left corner
+  double z = 0;               // WCS Z of its plane
+  std::vector<ReadRow> rows;  // from the top; the first is the header
   int batches = 0;
   std::vector<const ReadLine *> rules;
 };
@@ -58,21 +58,21 @@ struct ReadTable {
 // A number standing at a hole of the part.
 struct HoleNumber {
   const ReadNote *note = nullptr;
-  const Object *hole = nullptr;    // the arc or face it marks
+  const Object *hole = nullptr;  // the arc or face it marks
   double diameter = 0;
-  const Object *view = nullptr;    // the view on whose sheet it stands; null: at the hole itself
-  Point2 at;                       // where, on the sheet or in the WCS's XY plane
-  double radius_there = 0;         // the hole's radius as drawn there
+  const Object *view = nullptr;  // the view on whose sheet it stands; null: at the hole itself
+  Point2 at;                     // where, on the sheet or in the WCS's XY plane
+  double radius_there = 0;       // the hole's radius as drawn there
 };
 
 struct Readback {
-  std::vector<ReadNote> notes;     // every note the run left, by tag
-  std::vector<ReadLine> lines;     // every line the run left, by tag
-  std::vector<ReadTable> tables;   // from the first made
-  std::vector<HoleNumber> numbers; // by tag of their notes
+  std::vector<ReadNote> notes;                // every note the run left, by tag
+  std::vector<ReadLine> lines;                // every line the run left, by tag
+  std::vector<ReadTable> tables;              // from the first made
+  std::vector<HoleNumber> numbers;            // by tag of their notes
   std::vector<const ReadNote *> loose_notes;  // in no table, at no hole
   std::vector<const ReadLine *> loose_lines;  // in no table
-  bool on_sheet = false;           // some number stands on a view's sheet
+  bool on_sheet = false;                      // some number stands on a view's sheet
 };
 
 // Reads the world as a run left it. The result points into itself: keep it

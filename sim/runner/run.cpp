@@ -165,7 +165,8 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
       return info;
     }
     auto entry = reinterpret_cast<ufusr_fn_t>(module_entry(m, "ufusr", error));
-    auto ask_unload = reinterpret_cast<ufusr_ask_unload_fn_t>(module_entry(m, "ufusr_ask_unload", error));
+    auto ask_unload =
+        reinterpret_cast<ufusr_ask_unload_fn_t>(module_entry(m, "ufusr_ask_unload", error));
     if (!entry || !ask_unload) {
       unload_module(m, error);
       info.exit_code = kExitModule;

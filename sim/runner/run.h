@@ -15,12 +15,12 @@ namespace sim {
 
 // Exit codes of quorne-sim.
 enum ExitCode : int {
-  kExitOk = 0,          // the run finished cleanly
-  kExitInternal = 1,    // the runner itself failed
-  kExitScenario = 2,    // bad command line, or a malformed scenario
-  kExitModule = 3,      // the module cannot be loaded or lacks an entry point
-  kExitMisuse = 4,      // the run finished, but misuse was flagged or host
-                        // arrays were left unreleased
+  kExitOk = 0,        // the run finished cleanly
+  kExitInternal = 1,  // the runner itself failed
+  kExitScenario = 2,  // bad command line, or a malformed scenario
+  kExitModule = 3,    // the module cannot be loaded or lacks an entry point
+  kExitMisuse = 4,    // the run finished, but misuse was flagged or host
+                      // arrays were left unreleased
 };
 
 // An object of the part as loaded, kept as small as the comparison after
@@ -42,17 +42,17 @@ std::uint64_t object_digest(const Object &o);
 LoadedObject loaded_object(const Object &o);
 
 struct RunInfo {
-  std::string scenario_name;  // the file's base name, as transcripts show it
-  std::string description;    // UTF-8, from the scenario
-  std::string module_name;    // the module's base name, without extension
-  int unload_answer = 0;      // what ufusr_ask_unload answered
-  bool unloaded = false;      // the module was unloaded after the run
+  std::string scenario_name;    // the file's base name, as transcripts show it
+  std::string description;      // UTF-8, from the scenario
+  std::string module_name;      // the module's base name, without extension
+  int unload_answer = 0;        // what ufusr_ask_unload answered
+  bool unloaded = false;        // the module was unloaded after the run
   bool resident_after = false;  // still mapped after the unload (a fault)
   std::string unload_error;
   std::vector<LoadedObject> loaded;  // the part's objects as loaded, by tag
-  Prefs loaded_prefs;          // the part's preferences as loaded
+  Prefs loaded_prefs;                // the part's preferences as loaded
   int exit_code = kExitOk;
-  std::string error;           // for kExitScenario and kExitModule
+  std::string error;  // for kExitScenario and kExitModule
 };
 
 // Resets the world, reads and applies the scenario, runs the module on it.

@@ -26,7 +26,7 @@ namespace {
 constexpr char kSheet[] = "#1E2630";
 constexpr char kCaption[] = "#B0BEC5";
 constexpr char kFonts[] = "IPAGothic, IPAPGothic, 'Noto Sans CJK JP', 'DejaVu Sans', sans-serif";
-constexpr double kDescent = 0.12;     // the em square's part below the baseline
+constexpr double kDescent = 0.12;          // the em square's part below the baseline
 constexpr double kLineGap = kNoteLineGap;  // baseline to baseline, over character size
 
 std::string n(double x) { return number_text(x, 4); }
@@ -35,11 +35,20 @@ std::string xml_text(const std::string &s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -64,7 +73,7 @@ struct Box {
 // A note as drawn: where its anchor lies and the box its text covers.
 struct NoteShape {
   Point2 anchor;
-  double stretch = 1;     // horizontal scale of the text
+  double stretch = 1;                               // horizontal scale of the text
   double left = 0, right = 0, top = 0, bottom = 0;  // offsets of the box from the anchor
 };
 
@@ -144,9 +153,10 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
   std::set<std::pair<const Object *, const Object *>> drawn;  // (hole, view) once each
   for (const HoleNumber &h : rb.numbers) {
     if (!drawn.emplace(h.hole, h.view).second) continue;
-    out << "<circle cx=\"" << n(h.at.x) << "\" cy=\"" << n(-h.at.y) << "\" r=\"" << n(h.radius_there)
-        << "\" stroke=\"" << palette_colour(h.hole->color) << "\"><title>"
-        << xml_text(cp932_to_utf8_lossy(h.hole->name)) << ", " << hole_text(*h.hole) << "</title></circle>\n";
+    out << "<circle cx=\"" << n(h.at.x) << "\" cy=\"" << n(-h.at.y) << "\" r=\""
+        << n(h.radius_there) << "\" stroke=\"" << palette_colour(h.hole->color) << "\"><title>"
+        << xml_text(cp932_to_utf8_lossy(h.hole->name)) << ", " << hole_text(*h.hole)
+        << "</title></circle>\n";
   }
   out << "</g>\n";
 
@@ -154,8 +164,8 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
   for (const ReadLine &l : rb.lines) {
     Point2 a, b;
     line_ends(l, a, b);
-    out << "<line x1=\"" << n(a.x) << "\" y1=\"" << n(-a.y) << "\" x2=\"" << n(b.x) << "\" y2=\"" << n(-b.y)
-        << "\" stroke=\"" << palette_colour(l.color) << "\"/>\n";
+    out << "<line x1=\"" << n(a.x) << "\" y1=\"" << n(-a.y) << "\" x2=\"" << n(b.x) << "\" y2=\""
+        << n(-b.y) << "\" stroke=\"" << palette_colour(l.color) << "\"/>\n";
   }
   out << "</g>\n";
 
@@ -168,7 +178,8 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
     for (size_t i = 0; i < note.lines.size(); ++i) {
       // Each line's baseline: its em square's height under the box's top,
       // less the part of the square that lies below the baseline.
-      const double baseline = s.anchor.y + s.top - (1 - kDescent) * size - kLineGap * size * static_cast<double>(i);
+      const double baseline =
+          s.anchor.y + s.top - (1 - kDescent) * size - kLineGap * size * static_cast<double>(i);
       // Each line starts where the host lays it out, worked out here: a
       // renderer need not place text-anchor under the squeezing scale as
       // the host would (rsvg-convert measures the unsqueezed text). Its
@@ -178,10 +189,11 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
       const double left = s.anchor.x + (across == 0   ? s.left
                                         : across == 1 ? (s.left + s.right - width) / 2
                                                       : s.right - width);
-      out << "<text transform=\"translate(" << n(left) << " " << n(-baseline) << ") scale(" << n(s.stretch)
-          << " 1)\" font-size=\"" << n(size) << "\"";
+      out << "<text transform=\"translate(" << n(left) << " " << n(-baseline) << ") scale("
+          << n(s.stretch) << " 1)\" font-size=\"" << n(size) << "\"";
       if (width > 0) out << " textLength=\"" << n(width / s.stretch) << "\"";
-      out << " fill=\"" << palette_colour(note.color) << "\">" << xml_text(note.lines[i]) << "</text>\n";
+      out << " fill=\"" << palette_colour(note.color) << "\">" << xml_text(note.lines[i])
+          << "</text>\n";
     }
   }
   out << "</g>\n";
@@ -191,17 +203,20 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
   double bar = 1;
   while (bar * 10 <= target) bar *= 10;
   while (bar > target) bar /= 10;
-  if (bar * 5 <= target) bar *= 5;
-  else if (bar * 2 <= target) bar *= 2;
+  if (bar * 5 <= target)
+    bar *= 5;
+  else if (bar * 2 <= target)
+    bar *= 2;
   const double bx = vx + margin, by = vy + height + footer / 2, tick = footer / 6;
-  out << "<g id=\"scale\" stroke=\"" << kCaption << "\" stroke-width=\"" << n(stroke) << "\" fill=\"" << kCaption
-      << "\" font-family=\"" << kFonts << "\" font-size=\"" << n(12 / px) << "\">\n"
-      << "<path fill=\"none\" d=\"M " << n(bx) << " " << n(by - tick) << " V " << n(by) << " H " << n(bx + bar)
-      << " V " << n(by - tick) << "\"/>\n"
-      << "<text stroke=\"none\" x=\"" << n(bx + bar + 8 / px) << "\" y=\"" << n(by) << "\">" << n(bar)
-      << (rb.on_sheet ? " on the sheet" : " in the WCS") << "</text>\n"
-      << "<text stroke=\"none\" text-anchor=\"end\" x=\"" << n(vx + width - margin) << "\" y=\"" << n(by) << "\">"
-      << xml_text(caption) << "</text>\n"
+  out << "<g id=\"scale\" stroke=\"" << kCaption << "\" stroke-width=\"" << n(stroke)
+      << "\" fill=\"" << kCaption << "\" font-family=\"" << kFonts << "\" font-size=\""
+      << n(12 / px) << "\">\n"
+      << "<path fill=\"none\" d=\"M " << n(bx) << " " << n(by - tick) << " V " << n(by) << " H "
+      << n(bx + bar) << " V " << n(by - tick) << "\"/>\n"
+      << "<text stroke=\"none\" x=\"" << n(bx + bar + 8 / px) << "\" y=\"" << n(by) << "\">"
+      << n(bar) << (rb.on_sheet ? " on the sheet" : " in the WCS") << "</text>\n"
+      << "<text stroke=\"none\" text-anchor=\"end\" x=\"" << n(vx + width - margin) << "\" y=\""
+      << n(by) << "\">" << xml_text(caption) << "</text>\n"
       << "</g>\n</svg>\n";
   return out.str();
 }

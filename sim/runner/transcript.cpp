@@ -75,21 +75,26 @@ std::string object_line(const Object &o, const Prefs &part_prefs) {
       const Prefs &p = o.note.prefs;
       std::vector<std::string> lines;
       for (const auto &l : o.note.lines) lines.push_back(quoted(l));
-      out << ": " << joined(lines, " / ") << " at " << point(o.note.origin)
-          << ", orientation " << o.note.orientation << ", alignment " << p.mpi[kMpiAlignment]
-          << ", text colour " << p.mpi[kMpiTextColor] << ", size " << num(p.mpr[kMprCharSize])
-          << ", aspect " << num(p.mpr[kMprAspect]) << ", spacing " << num(p.mpr[kMprSpacing])
-          << ", origin set " << o.note.origin_sets << (o.note.origin_sets == 1 ? " time" : " times");
+      out << ": " << joined(lines, " / ") << " at " << point(o.note.origin) << ", orientation "
+          << o.note.orientation << ", alignment " << p.mpi[kMpiAlignment] << ", text colour "
+          << p.mpi[kMpiTextColor] << ", size " << num(p.mpr[kMprCharSize]) << ", aspect "
+          << num(p.mpr[kMprAspect]) << ", spacing " << num(p.mpr[kMprSpacing]) << ", origin set "
+          << o.note.origin_sets << (o.note.origin_sets == 1 ? " time" : " times");
       const auto diff = pref_differences(p, part_prefs, true);
-      if (!diff.empty()) out << ", other preferences differ from the part's at " << joined(diff, ", ");
+      if (!diff.empty())
+        out << ", other preferences differ from the part's at " << joined(diff, ", ");
       break;
     }
     case Kind::Arc:
-      out << ": radius " << num(o.arc.radius) << ", centre (own system) " << point(o.arc.arc_center, 3)
-          << ", angles " << num(o.arc.start_angle) << " to " << num(o.arc.end_angle);
+      out << ": radius " << num(o.arc.radius) << ", centre (own system) "
+          << point(o.arc.arc_center, 3) << ", angles " << num(o.arc.start_angle) << " to "
+          << num(o.arc.end_angle);
       break;
-    case Kind::Csys: out << ": origin " << point(o.origin); break;
-    default: break;
+    case Kind::Csys:
+      out << ": origin " << point(o.origin);
+      break;
+    default:
+      break;
   }
   return out.str();
 }
@@ -103,7 +108,8 @@ std::vector<std::string> object_changes(const LoadedObject &before, const Object
   if (before.color != after.color)
     out.push_back("colour " + std::to_string(before.color) + " -> " + std::to_string(after.color));
   if (before.name != after.name) out.push_back("renamed " + quoted(after.name));
-  if (before.digest != object_digest(after)) out.push_back("geometry or data changed");  // anything else
+  if (before.digest != object_digest(after))
+    out.push_back("geometry or data changed");  // anything else
   return out;
 }
 
@@ -118,8 +124,8 @@ void log_lines(std::ostringstream &out, const std::vector<std::string> &pieces) 
   while (start < text.size()) {
     size_t nl = text.find('\n', start);
     const bool last = nl == std::string::npos;
-    out << "  | " << text.substr(start, last ? std::string::npos : nl - start) << (last ? " (no newline)" : "")
-        << "\n";
+    out << "  | " << text.substr(start, last ? std::string::npos : nl - start)
+        << (last ? " (no newline)" : "") << "\n";
     if (last) break;
     start = nl + 1;
   }
@@ -145,11 +151,18 @@ json arr(const double (&v)[N]) {
 }
 
 json object_json(const Object &o, const Prefs &part_prefs) {
-  json j{{"tag", o.tag},       {"kind", kind_name(o.kind)}, {"type", o.type},
-         {"subtype", o.subtype}, {"name", utf8(o.name)},  {"color", o.color},
-         {"highlighted", o.highlighted}, {"made", o.made}};
+  json j{{"tag", o.tag},
+         {"kind", kind_name(o.kind)},
+         {"type", o.type},
+         {"subtype", o.subtype},
+         {"name", utf8(o.name)},
+         {"color", o.color},
+         {"highlighted", o.highlighted},
+         {"made", o.made}};
   switch (o.kind) {
-    case Kind::Matrix: j["matrix"] = o.matrix; break;
+    case Kind::Matrix:
+      j["matrix"] = o.matrix;
+      break;
     case Kind::Csys:
       j["matrix_tag"] = o.matrix_tag;
       j["origin"] = o.origin;
@@ -163,14 +176,15 @@ json object_json(const Object &o, const Prefs &part_prefs) {
       j["radius"] = o.arc.radius;
       if (const Object *m = find(o.arc.matrix_tag)) {
         j["matrix"] = m->matrix;
-        j["center"] = mat_t_times(m->matrix, {o.arc.arc_center[0], o.arc.arc_center[1], o.arc.arc_center[2]});
+        j["center"] =
+            mat_t_times(m->matrix, {o.arc.arc_center[0], o.arc.arc_center[1], o.arc.arc_center[2]});
       }
       break;
     }
     case Kind::Face:
-      j["face"] = json{{"type", o.face.type},         {"point", o.face.point},
-                       {"axis", o.face.dir},          {"box", o.face.box},
-                       {"radius", o.face.radius},     {"rad_data", o.face.rad_data},
+      j["face"] = json{{"type", o.face.type},        {"point", o.face.point},
+                       {"axis", o.face.dir},         {"box", o.face.box},
+                       {"radius", o.face.radius},    {"rad_data", o.face.rad_data},
                        {"norm_dir", o.face.norm_dir}};
       break;
     case Kind::View:
@@ -193,7 +207,8 @@ json object_json(const Object &o, const Prefs &part_prefs) {
       {
         // Where the text stands around its origin, along the WCS's X and Y.
         const NoteBox b = note_box(o.note.lines, o.note.prefs);
-        j["text_box"] = json{{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
+        j["text_box"] =
+            json{{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
       }
       j["orientation"] = o.note.orientation;
       j["origin_sets"] = o.note.origin_sets;
@@ -201,7 +216,8 @@ json object_json(const Object &o, const Prefs &part_prefs) {
       j["prefs_differ_from_part"] = pref_differences(o.note.prefs, part_prefs, false);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return j;
 }
@@ -213,10 +229,18 @@ std::string quoted(const std::string &cp932) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '"': out += "\\\""; break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
       case '\\':
         out += "\\\\";
         break;
@@ -235,34 +259,56 @@ std::string quoted(const std::string &cp932) {
 
 const char *event_name(Event::What what) {
   switch (what) {
-    case Event::What::DialogShown: return "dialog";
-    case Event::What::Answered: return "answered";
-    case Event::What::Picked: return "picked";
-    case Event::What::Deselected: return "deselected";
-    case Event::What::Refused: return "refused";
-    case Event::What::MessageBox: return "message_box";
-    case Event::What::Status: return "status";
-    case Event::What::Syslog: return "syslog";
-    case Event::What::Listing: return "listing";
-    case Event::What::ScriptEnd: return "script_end";
-    case Event::What::Misuse: return "misuse";
-    case Event::What::ScenarioError: return "scenario_error";
-    case Event::What::Note: return "host_note";
+    case Event::What::DialogShown:
+      return "dialog";
+    case Event::What::Answered:
+      return "answered";
+    case Event::What::Picked:
+      return "picked";
+    case Event::What::Deselected:
+      return "deselected";
+    case Event::What::Refused:
+      return "refused";
+    case Event::What::MessageBox:
+      return "message_box";
+    case Event::What::Status:
+      return "status";
+    case Event::What::Syslog:
+      return "syslog";
+    case Event::What::Listing:
+      return "listing";
+    case Event::What::ScriptEnd:
+      return "script_end";
+    case Event::What::Misuse:
+      return "misuse";
+    case Event::What::ScenarioError:
+      return "scenario_error";
+    case Event::What::Note:
+      return "host_note";
   }
   return "unknown";
 }
 
 const char *kind_name(Kind kind) {
   switch (kind) {
-    case Kind::Part: return "part";
-    case Kind::Matrix: return "matrix";
-    case Kind::Csys: return "csys";
-    case Kind::Arc: return "arc";
-    case Kind::Face: return "face";
-    case Kind::View: return "view";
-    case Kind::Line: return "line";
-    case Kind::Note: return "note";
-    case Kind::Other: return "object";
+    case Kind::Part:
+      return "part";
+    case Kind::Matrix:
+      return "matrix";
+    case Kind::Csys:
+      return "csys";
+    case Kind::Arc:
+      return "arc";
+    case Kind::Face:
+      return "face";
+    case Kind::View:
+      return "view";
+    case Kind::Line:
+      return "line";
+    case Kind::Note:
+      return "note";
+    case Kind::Other:
+      return "object";
   }
   return "unknown";
 }
@@ -284,36 +330,62 @@ std::string transcript(const RunInfo &info, const World &w) {
       size_t start = 0;
       while (start <= d.size()) {
         const size_t nl = d.find('\n', start);
-        const std::string line = d.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        const std::string line =
+            d.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (!line.empty()) more += "    " + line + "\n";
         if (nl == std::string::npos) break;
         start = nl + 1;
       }
     } else if (!e.detail.empty()) {
-      detail = e.what == Event::What::Answered ? " (answer " + utf8(e.detail) + ")" : " (" + utf8(e.detail) + ")";
+      detail = e.what == Event::What::Answered ? " (answer " + utf8(e.detail) + ")"
+                                               : " (" + utf8(e.detail) + ")";
     }
     switch (e.what) {
-      case Event::What::DialogShown: out << "dialog " << e.op << ": " << text << detail << "\n"; break;
-      case Event::What::Answered: out << "  answered " << utf8(e.text) << detail << "\n"; break;
-      case Event::What::Picked: out << "  picked " << text << detail << "\n"; break;
-      case Event::What::Deselected: out << "  deselected " << text << detail << "\n"; break;
-      case Event::What::Refused: out << "  refused " << text << detail << "\n"; break;
-      case Event::What::MessageBox: out << "message box: " << text << "\n"; break;
-      case Event::What::Status: out << "status line: " << text << "\n"; break;
-      case Event::What::Syslog: out << "system log: " << text << "\n"; break;
-      case Event::What::Listing: out << "listing window: " << text << "\n"; break;
-      case Event::What::ScriptEnd: out << "script ran out: " << utf8(e.text) << detail << "\n"; break;
-      case Event::What::Misuse: out << "MISUSE in " << e.op << ": " << utf8(e.text) << detail << "\n"; break;
+      case Event::What::DialogShown:
+        out << "dialog " << e.op << ": " << text << detail << "\n";
+        break;
+      case Event::What::Answered:
+        out << "  answered " << utf8(e.text) << detail << "\n";
+        break;
+      case Event::What::Picked:
+        out << "  picked " << text << detail << "\n";
+        break;
+      case Event::What::Deselected:
+        out << "  deselected " << text << detail << "\n";
+        break;
+      case Event::What::Refused:
+        out << "  refused " << text << detail << "\n";
+        break;
+      case Event::What::MessageBox:
+        out << "message box: " << text << "\n";
+        break;
+      case Event::What::Status:
+        out << "status line: " << text << "\n";
+        break;
+      case Event::What::Syslog:
+        out << "system log: " << text << "\n";
+        break;
+      case Event::What::Listing:
+        out << "listing window: " << text << "\n";
+        break;
+      case Event::What::ScriptEnd:
+        out << "script ran out: " << utf8(e.text) << detail << "\n";
+        break;
+      case Event::What::Misuse:
+        out << "MISUSE in " << e.op << ": " << utf8(e.text) << detail << "\n";
+        break;
       case Event::What::ScenarioError:
         out << "SCENARIO ERROR in " << e.op << ": " << utf8(e.text) << detail << "\n";
         break;
-      case Event::What::Note: out << "host: " << utf8(e.text) << detail << "\n"; break;
+      case Event::What::Note:
+        out << "host: " << utf8(e.text) << detail << "\n";
+        break;
     }
     out << more;
   }
   section(out, "end");
   out << "ufusr_ask_unload answered " << info.unload_answer << ": "
-      << (info.unloaded ? "module unloaded"
+      << (info.unloaded                                 ? "module unloaded"
           : info.unload_answer == UF_UNLOAD_IMMEDIATELY ? "unload failed: " + info.unload_error
                                                         : "module kept loaded")
       << "\n";
@@ -349,7 +421,8 @@ std::string transcript(const RunInfo &info, const World &w) {
     const auto changes = object_changes(before, *after);
     if (!changes.empty())
       changed.push_back("#" + std::to_string(before.tag) + " " + kind_name(before.kind) +
-                        (before.name.empty() ? "" : " " + quoted(before.name)) + ": " + joined(changes, ", "));
+                        (before.name.empty() ? "" : " " + quoted(before.name)) + ": " +
+                        joined(changes, ", "));
   }
   section(out, "part objects changed by the command (" + std::to_string(changed.size()) + ")");
   for (const auto &c : changed) out << "  " << c << "\n";
@@ -360,7 +433,8 @@ std::string transcript(const RunInfo &info, const World &w) {
 
   section(out, "undo marks (" + std::to_string(w.marks.size()) + ")");
   for (const Mark &m : w.marks)
-    out << "  mark " << m.id << " " << quoted(m.name) << (m.visible ? " visible" : " invisible") << "\n";
+    out << "  mark " << m.id << " " << quoted(m.name) << (m.visible ? " visible" : " invisible")
+        << "\n";
 
   const auto lost = leaks();
   if (lost.empty()) {
@@ -369,7 +443,8 @@ std::string transcript(const RunInfo &info, const World &w) {
     section(out, "host arrays not released (" + std::to_string(lost.size()) + ")");
     for (const auto &a : lost) out << "  from " << a.op << ", " << a.count << " elements\n";
   }
-  out << "== misuse: " << (w.misuses == 0 ? std::string("none") : std::to_string(w.misuses)) << "\n";
+  out << "== misuse: " << (w.misuses == 0 ? std::string("none") : std::to_string(w.misuses))
+      << "\n";
   out << "== script answers left unused: " << w.script.size();
   if (!w.script.empty())
     out << " (WARNING: the run ended before script[" << w.script.front().line << "]"
@@ -423,36 +498,62 @@ void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
   // The fields in name order, as a JSON object of the library keeps them.
   bool first = true;
   out << "{\n";
-  write_array(out, "events", w.events, [](const Event &e) -> std::optional<json> {
-    return json{{"what", event_name(e.what)}, {"op", e.op}, {"text", utf8(e.text)}, {"detail", utf8(e.detail)}};
-  }, first);
-  write_array(out, "leaks", leaks(), [](const Allocation &a) -> std::optional<json> {
-    return json{{"op", a.op}, {"count", a.count}};
-  }, first);
-  write_array(out, "listing", w.listing, [](const std::string &p) -> std::optional<json> { return json(utf8(p)); },
-              first);
-  write_array(out, "marks", w.marks, [](const Mark &m) -> std::optional<json> {
-    return json{{"id", m.id}, {"name", utf8(m.name)}, {"visible", m.visible}};
-  }, first);
+  write_array(
+      out, "events", w.events,
+      [](const Event &e) -> std::optional<json> {
+        return json{{"what", event_name(e.what)},
+                    {"op", e.op},
+                    {"text", utf8(e.text)},
+                    {"detail", utf8(e.detail)}};
+      },
+      first);
+  write_array(
+      out, "leaks", leaks(),
+      [](const Allocation &a) -> std::optional<json> {
+        return json{{"op", a.op}, {"count", a.count}};
+      },
+      first);
+  write_array(
+      out, "listing", w.listing,
+      [](const std::string &p) -> std::optional<json> { return json(utf8(p)); }, first);
+  write_array(
+      out, "marks", w.marks,
+      [](const Mark &m) -> std::optional<json> {
+        return json{{"id", m.id}, {"name", utf8(m.name)}, {"visible", m.visible}};
+      },
+      first);
   write_field(out, "misuses", w.misuses, first);
   write_field(out, "module",
-              json{{"file", info.module_name}, {"unload_answer", info.unload_answer}, {"unloaded", info.unloaded}},
+              json{{"file", info.module_name},
+                   {"unload_answer", info.unload_answer},
+                   {"unloaded", info.unloaded}},
               first);
-  write_array(out, "objects", w.objects, [&](const Object &o) -> std::optional<json> {
-    if (!o.alive) return std::nullopt;
-    return object_json(o, w.prefs);
-  }, first);
+  write_array(
+      out, "objects", w.objects,
+      [&](const Object &o) -> std::optional<json> {
+        if (!o.alive) return std::nullopt;
+        return object_json(o, w.prefs);
+      },
+      first);
   write_field(out, "prefs", prefs_json(w.prefs), first);
-  write_field(out, "prefs_changed", !pref_differences(info.loaded_prefs, w.prefs, false).empty(), first);
+  write_field(out, "prefs_changed", !pref_differences(info.loaded_prefs, w.prefs, false).empty(),
+              first);
   write_field(out, "scenario", info.scenario_name, first);
   write_field(out, "script_left", w.script.size(), first);
   write_field(out, "status_line", utf8(w.status_line), first);
-  write_array(out, "syslog", w.syslog, [](const std::string &p) -> std::optional<json> { return json(utf8(p)); },
-              first);
-  write_array(out, "trace", w.trace, [](const TraceEntry &t) -> std::optional<json> {
-    return json{{"op", t.op}, {"args", utf8(t.args)}, {"result", t.result}, {"injected", t.injected},
-                {"depth", t.depth}};
-  }, first);
+  write_array(
+      out, "syslog", w.syslog,
+      [](const std::string &p) -> std::optional<json> { return json(utf8(p)); }, first);
+  write_array(
+      out, "trace", w.trace,
+      [](const TraceEntry &t) -> std::optional<json> {
+        return json{{"op", t.op},
+                    {"args", utf8(t.args)},
+                    {"result", t.result},
+                    {"injected", t.injected},
+                    {"depth", t.depth}};
+      },
+      first);
   out << "\n}\n";
 }
 

@@ -16,15 +16,22 @@ constexpr double kUnitTolerance = 1e-9;
 
 std::string kind_name(const json &v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::string: return "a text";
-    case json::value_t::boolean: return "true or false";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::string:
+      return "a text";
+    case json::value_t::boolean:
+      return "true or false";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    default: return "something else";
+    case json::value_t::number_float:
+      return "a number";
+    default:
+      return "something else";
   }
 }
 
@@ -42,8 +49,10 @@ std::string frames_path(const std::vector<Frame> &frames, size_t count = static_
   std::string p;
   for (size_t i = 0; i < frames.size() && i < count; ++i) {
     const Frame &f = frames[i];
-    if (f.array) p += "[" + std::to_string(f.index) + "]";
-    else p += (p.empty() ? "" : ".") + f.key;
+    if (f.array)
+      p += "[" + std::to_string(f.index) + "]";
+    else
+      p += (p.empty() ? "" : ".") + f.key;
   }
   return p;
 }
@@ -72,11 +81,14 @@ std::string cut_path(std::string_view path, size_t head, size_t tail) {
 // '...'") shortened to max bytes: it may be a number of a million digits.
 std::string shorten_quoted(const std::string &message, size_t max) {
   size_t open = message.find("last read: '");
-  if (open != std::string::npos) open += 11;
-  else if ((open = message.find("parsing '")) != std::string::npos) open += 8;
+  if (open != std::string::npos)
+    open += 11;
+  else if ((open = message.find("parsing '")) != std::string::npos)
+    open += 8;
   const size_t close = message.rfind('\'');
   if (open == std::string::npos || close == std::string::npos || close <= open) return message;
-  return message.substr(0, open + 1) + shortened(std::string_view(message).substr(open + 1, close - open - 1), max) +
+  return message.substr(0, open + 1) +
+         shortened(std::string_view(message).substr(open + 1, close - open - 1), max) +
          message.substr(close);
 }
 
@@ -117,7 +129,8 @@ std::string escape_controls(const std::string &text) {
 // megabyte, nesting a hundred deep), the error stays one readable line.
 ScenarioError::ScenarioError(std::string path, std::string message)
     : std::runtime_error(""), path_(escape_controls(path)), message_(escape_controls(message)) {
-  if (path_.size() > kMaxPathInError) path_ = cut_path(path_, kMaxPathInError / 2, kMaxPathInError / 2 - 3);
+  if (path_.size() > kMaxPathInError)
+    path_ = cut_path(path_, kMaxPathInError / 2, kMaxPathInError / 2 - 3);
   if (message_.size() > kMaxMessageInError)
     message_ = cut_between(message_, kMaxMessageInError - 40, 37);
   what_ = path_.empty() ? message_ : path_ + ": " + message_;
@@ -135,8 +148,12 @@ class KeyCheckingDom {
  public:
   explicit KeyCheckingDom(json &root) : dom_(root, true) {}
 
-  bool null() { return value() && scalar([&] { return dom_.null(); }); }
-  bool boolean(bool b) { return value() && scalar([&] { return dom_.boolean(b); }); }
+  bool null() {
+    return value() && scalar([&] { return dom_.null(); });
+  }
+  bool boolean(bool b) {
+    return value() && scalar([&] { return dom_.boolean(b); });
+  }
   bool number_integer(json::number_integer_t n) {
     return value() && scalar([&] { return dom_.number_integer(n); });
   }
@@ -146,9 +163,10 @@ class KeyCheckingDom {
   bool number_float(json::number_float_t d, const json::string_t &t) {
     value();
     if (t.size() > kMaxNumberLength)
-      throw ScenarioError(frames_path(frames_), "a number of " + std::to_string(t.size()) + " characters (" +
-                                                     shortened(t, 40) + "); at most " +
-                                                     std::to_string(kMaxNumberLength) + " are read");
+      throw ScenarioError(frames_path(frames_), "a number of " + std::to_string(t.size()) +
+                                                    " characters (" + shortened(t, 40) +
+                                                    "); at most " +
+                                                    std::to_string(kMaxNumberLength) + " are read");
     return scalar([&] { return dom_.number_float(d, t); });
   }
   bool string(json::string_t &t) {
@@ -156,11 +174,21 @@ class KeyCheckingDom {
     if (t.size() > kMaxTextBytes) throw ScenarioError(frames_path(frames_), too_long(t));
     return scalar([&] { return dom_.string(t); });
   }
-  bool binary(json::binary_t &b) { return value() && scalar([&] { return dom_.binary(b); }); }
-  bool start_object(std::size_t n) { return enter(false) && open([&] { return dom_.start_object(n); }); }
-  bool start_array(std::size_t n) { return enter(true) && open([&] { return dom_.start_array(n); }); }
-  bool end_object() { return leave() && close([&] { return dom_.end_object(); }); }
-  bool end_array() { return leave() && close([&] { return dom_.end_array(); }); }
+  bool binary(json::binary_t &b) {
+    return value() && scalar([&] { return dom_.binary(b); });
+  }
+  bool start_object(std::size_t n) {
+    return enter(false) && open([&] { return dom_.start_object(n); });
+  }
+  bool start_array(std::size_t n) {
+    return enter(true) && open([&] { return dom_.start_array(n); });
+  }
+  bool end_object() {
+    return leave() && close([&] { return dom_.end_object(); });
+  }
+  bool end_array() {
+    return leave() && close([&] { return dom_.end_array(); });
+  }
   bool key(json::string_t &k) {
     Frame &f = frames_.back();
     if (k.size() > kMaxTextBytes)  // named by the object it stands in
@@ -192,8 +220,8 @@ class KeyCheckingDom {
     return true;
   }
   static std::string too_long(const std::string &t) {
-    return "a text of " + std::to_string(t.size()) + " bytes; at most " + std::to_string(kMaxTextBytes) +
-           " are read";
+    return "a text of " + std::to_string(t.size()) + " bytes; at most " +
+           std::to_string(kMaxTextBytes) + " are read";
   }
   bool leave() {
     if (!frames_.empty()) frames_.pop_back();
@@ -270,9 +298,7 @@ void Value::expect_object(std::initializer_list<std::string_view> fields) const 
   }
 }
 
-bool Value::has(std::string_view field) const {
-  return v_->is_object() && v_->contains(field);
-}
+bool Value::has(std::string_view field) const { return v_->is_object() && v_->contains(field); }
 
 Value Value::at(std::string_view field) const {
   const std::string p = join(path_, field);
@@ -324,8 +350,7 @@ int Value::integer() const {
 
 int Value::integer_in(int lo, int hi) const {
   const int i = integer();
-  if (i < lo || i > hi)
-    fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi));
+  if (i < lo || i > hi) fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi));
   return i;
 }
 

@@ -19,9 +19,9 @@ using json = nlohmann::json;
 // What the reader reads, anywhere in the file, comments included: deeper
 // nesting, a longer number or a longer text (or field name) is refused,
 // so that reading any file takes memory in proportion to its size.
-constexpr size_t kMaxDepth = 64;            // arrays and objects, one in another
-constexpr size_t kMaxNumberLength = 100;    // characters of one number
-constexpr size_t kMaxTextBytes = 1 << 20;   // bytes of one text, as written
+constexpr size_t kMaxDepth = 64;           // arrays and objects, one in another
+constexpr size_t kMaxNumberLength = 100;   // characters of one number
+constexpr size_t kMaxTextBytes = 1 << 20;  // bytes of one text, as written
 
 // Parses text as JSON; a syntax error, a field given twice in one object or
 // a value past the limits above is a ScenarioError.
@@ -49,19 +49,19 @@ class Value {
   Value at(size_t index) const;
 
   // Scalars.
-  double number() const;                  // finite
-  double positive() const;                // finite, > 0
-  int integer() const;                    // fits in int
+  double number() const;    // finite
+  double positive() const;  // finite, > 0
+  int integer() const;      // fits in int
   int integer_in(int lo, int hi) const;
   bool boolean() const;
-  std::string text() const;               // UTF-8 as written
+  std::string text() const;                   // UTF-8 as written
   std::string cp932(size_t max_bytes) const;  // converted to code page 932
   std::string one_of(std::initializer_list<std::string_view> words) const;
 
   // Vectors and matrices.
   Vec3 vec3() const;
   std::array<double, 2> vec2() const;
-  Vec3 unit3() const;   // length 1 within 1e-9
+  Vec3 unit3() const;     // length 1 within 1e-9
   Mat9 rotation() const;  // nine numbers, orthonormal rows, determinant +1
 
  private:

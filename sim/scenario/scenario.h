@@ -56,7 +56,7 @@ struct Arc {
   Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
   Vec3 center_local{0, 0, 0};  // in the arc's own system
   double radius = 1.0;
-  double start = 0, end = 0;   // radians
+  double start = 0, end = 0;  // radians
   int color = 1;
 };
 
@@ -66,7 +66,7 @@ struct Face {
   Vec3 point{0, 0, 0}, axis{0, 0, 1};
   std::optional<std::array<double, 6>> box;  // else the host's own box
   double radius = 1.0;
-  std::optional<double> rad_data;            // else the radius
+  std::optional<double> rad_data;  // else the radius
   int norm_dir = 1;
   int color = 1;
 };
@@ -76,9 +76,9 @@ struct Other {  // a named line, note, coordinate system or matrix
   Kind kind = Kind::Line;
   int color = 1;
   UF_CURVE_line_t line{};
-  std::vector<std::string> note_lines;  // code page 932
-  Vec3 origin{0, 0, 0};                 // note or csys origin
-  int orientation = 0;                  // note
+  std::vector<std::string> note_lines;     // code page 932
+  Vec3 origin{0, 0, 0};                    // note or csys origin
+  int orientation = 0;                     // note
   Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};  // csys or matrix
 };
 
@@ -87,7 +87,7 @@ struct Scenario {
   bool part_displayed = true;
   bool listing_window = true;
   std::map<int, std::string> fail_messages;  // code page 932
-  std::optional<Wcs> wcs;  // else the absolute system
+  std::optional<Wcs> wcs;                    // else the absolute system
   Prefs prefs = sim::default_prefs();
   std::vector<View> views;
   std::vector<Arc> arcs;

@@ -22,8 +22,8 @@ size_t apply(const Scenario &s, World &w) {
     find(add_view(v.name, data))->color = v.color;
   }
   for (const Arc &a : s.arcs) {
-    Object *o = find(add_arc(a.name, a.matrix, mat_t_times(a.matrix, a.center_local), a.radius,
-                             a.start, a.end));
+    Object *o = find(
+        add_arc(a.name, a.matrix, mat_t_times(a.matrix, a.center_local), a.radius, a.start, a.end));
     // The centre as given in the arc's own system, not a round trip of it.
     for (int k = 0; k < 3; ++k) o->arc.arc_center[k] = a.center_local[k];
     o->color = a.color;
@@ -41,8 +41,12 @@ size_t apply(const Scenario &s, World &w) {
   for (const Other &x : s.others) {
     tag_t tag = 0;
     switch (x.kind) {
-      case Kind::Line: tag = add_object(x.name, UF_line_type); break;
-      case Kind::Note: tag = add_object(x.name, UF_drafting_entity_type); break;
+      case Kind::Line:
+        tag = add_object(x.name, UF_line_type);
+        break;
+      case Kind::Note:
+        tag = add_object(x.name, UF_drafting_entity_type);
+        break;
       case Kind::Csys: {
         tag = add_csys(x.origin, x.matrix);
         find(tag)->name = x.name;

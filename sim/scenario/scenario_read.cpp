@@ -1,8 +1,8 @@
 // Reading a scenario: every section, every field checked, nothing guessed.
 #include <cmath>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -47,9 +47,12 @@ Mat9 matrix_from_normal(const Vec3 &n) {
 // "x_axis" with "y_axis"; identity when neither is given.
 Mat9 read_axes(const Value &obj, const Mat9 &dflt) {
   const bool m = obj.has("matrix"), x = obj.has("x_axis"), y = obj.has("y_axis");
-  if (m && (x || y)) obj.at(x ? "x_axis" : "y_axis").fail("give either matrix or x_axis and y_axis, not both");
+  if (m && (x || y))
+    obj.at(x ? "x_axis" : "y_axis").fail("give either matrix or x_axis and y_axis, not both");
   if (m) return obj.at("matrix").rotation();
-  if (x != y) obj.at(x ? "x_axis" : "y_axis").fail(std::string("needs ") + (x ? "y_axis" : "x_axis") + " beside it");
+  if (x != y)
+    obj.at(x ? "x_axis" : "y_axis")
+        .fail(std::string("needs ") + (x ? "y_axis" : "x_axis") + " beside it");
   if (!x) return dflt;
   const Vec3 xa = obj.at("x_axis").unit3();
   const Vec3 ya = obj.at("y_axis").unit3();
@@ -70,7 +73,8 @@ class Names {  // every object name in the part, for duplicates and picks
   std::string add(const Value &v) {
     const std::string name = v.cp932(UF_OBJ_NAME_LEN);
     if (name.empty()) v.fail("must not be empty");
-    if (name[0] == '-' || name[0] == '#') v.fail("must not start with - or # (they mark deselects and null picks)");
+    if (name[0] == '-' || name[0] == '#')
+      v.fail("must not start with - or # (they mark deselects and null picks)");
     auto [it, fresh] = where_.emplace(name, v.path());
     if (!fresh) v.fail("duplicate name \"" + v.text() + "\" (first given at " + it->second + ")");
     return name;
@@ -129,7 +133,8 @@ void read_prefs(const Value &p, Prefs &prefs) {
   if (p.has("mpi")) {
     const Value a = p.at("mpi");
     if (a.raw().is_array()) {
-      if (a.size() != UF_DRF_MPI_SIZE) a.fail("must hold exactly 100 whole numbers (or be an object of index: value)");
+      if (a.size() != UF_DRF_MPI_SIZE)
+        a.fail("must hold exactly 100 whole numbers (or be an object of index: value)");
       for (size_t i = 0; i < UF_DRF_MPI_SIZE; ++i) prefs.mpi[i] = a.at(i).integer();
     } else if (a.raw().is_object()) {
       for (const auto &item : a.raw().items()) {
@@ -145,7 +150,8 @@ void read_prefs(const Value &p, Prefs &prefs) {
   if (p.has("mpr")) {
     const Value a = p.at("mpr");
     if (a.raw().is_array()) {
-      if (a.size() != UF_DRF_MPR_SIZE) a.fail("must hold exactly 70 numbers (or be an object of index: value)");
+      if (a.size() != UF_DRF_MPR_SIZE)
+        a.fail("must hold exactly 70 numbers (or be an object of index: value)");
       for (size_t i = 0; i < UF_DRF_MPR_SIZE; ++i) prefs.mpr[i] = a.at(i).number();
     } else if (a.raw().is_object()) {
       for (const auto &item : a.raw().items()) {
@@ -158,19 +164,30 @@ void read_prefs(const Value &p, Prefs &prefs) {
       a.fail("must be an array of 70 numbers or an object of index: value");
     }
   }
-  struct Named { const char *field; bool is_int; int index; };
-  const Named named[] = {{"alignment", true, 30}, {"text_color", true, 87}, {"char_size", false, 44},
-                         {"aspect_ratio", false, 45}, {"spacing_ratio", false, 46}};
+  struct Named {
+    const char *field;
+    bool is_int;
+    int index;
+  };
+  const Named named[] = {{"alignment", true, 30},
+                         {"text_color", true, 87},
+                         {"char_size", false, 44},
+                         {"aspect_ratio", false, 45},
+                         {"spacing_ratio", false, 46}};
   for (const auto &n : named) {
     if (!p.has(n.field)) continue;
     const Value v = p.at(n.field);
     auto &set = n.is_int ? mpi_set : mpr_set;
     if (set.count(n.index)) v.fail("sets the same preference as " + set[n.index]);
-    if (n.is_int) prefs.mpi[n.index] = v.integer();
-    else prefs.mpr[n.index] = v.number();
+    if (n.is_int)
+      prefs.mpi[n.index] = v.integer();
+    else
+      prefs.mpr[n.index] = v.number();
   }
-  if (p.has("radius_symbol")) prefs.radius_symbol = p.at("radius_symbol").cp932(UF_DRF_SYMBOL_BUFSIZE - 1);
-  if (p.has("diameter_symbol")) prefs.diameter_symbol = p.at("diameter_symbol").cp932(UF_DRF_SYMBOL_BUFSIZE - 1);
+  if (p.has("radius_symbol"))
+    prefs.radius_symbol = p.at("radius_symbol").cp932(UF_DRF_SYMBOL_BUFSIZE - 1);
+  if (p.has("diameter_symbol"))
+    prefs.diameter_symbol = p.at("diameter_symbol").cp932(UF_DRF_SYMBOL_BUFSIZE - 1);
 }
 
 void read_wcs(const Value &w, Wcs &wcs) {
@@ -205,8 +222,8 @@ double read_angle(const Value &a, const char *deg, const char *rad, double dflt_
 }
 
 Arc read_arc(const Value &a, Names &names) {
-  a.expect_object({"name", "center", "center_local", "normal", "matrix", "x_axis", "y_axis", "radius",
-                   "start_angle", "end_angle", "start_rad", "end_rad", "color"});
+  a.expect_object({"name", "center", "center_local", "normal", "matrix", "x_axis", "y_axis",
+                   "radius", "start_angle", "end_angle", "start_rad", "end_rad", "color"});
   Arc arc;
   arc.name = names.add(a.at("name"));
   const bool n = a.has("normal");
@@ -220,7 +237,8 @@ Arc read_arc(const Value &a, Names &names) {
   } else if (c) {
     const Vec3 abs = a.at("center").vec3();
     const Mat9 &m = arc.matrix;
-    for (int r = 0; r < 3; ++r) arc.center_local[r] = m[3 * r] * abs[0] + m[3 * r + 1] * abs[1] + m[3 * r + 2] * abs[2];
+    for (int r = 0; r < 3; ++r)
+      arc.center_local[r] = m[3 * r] * abs[0] + m[3 * r + 1] * abs[1] + m[3 * r + 2] * abs[2];
   }
   arc.radius = a.at("radius").positive();
   arc.start = read_angle(a, "start_angle", "start_rad", 0);
@@ -230,7 +248,8 @@ Arc read_arc(const Value &a, Names &names) {
 }
 
 Face read_face(const Value &f, Names &names) {
-  f.expect_object({"name", "point", "axis", "radius", "box", "rad_data", "norm_dir", "face_type", "color"});
+  f.expect_object(
+      {"name", "point", "axis", "radius", "box", "rad_data", "norm_dir", "face_type", "color"});
   Face face;
   face.name = names.add(f.at("name"));
   face.point = f.at("point").vec3();
@@ -269,7 +288,8 @@ Other read_other(const Value &o, Names &names) {
       other.note_lines.push_back(t.cp932(MAX_LINE_SIZE));
     } else {
       if (t.size() == 0) t.fail("must hold at least one line");
-      for (size_t i = 0; i < t.size(); ++i) other.note_lines.push_back(t.at(i).cp932(MAX_LINE_SIZE));
+      for (size_t i = 0; i < t.size(); ++i)
+        other.note_lines.push_back(t.at(i).cp932(MAX_LINE_SIZE));
     }
     if (o.has("origin")) other.origin = o.at("origin").vec3();
     other.orientation = integer_or(o, "orientation", 0);
@@ -319,7 +339,8 @@ std::string pick_of(const Value &v, const Names &names, bool allow_null) {
   const bool deselect = !t.empty() && t[0] == '-';
   const std::string name = deselect ? t.substr(1) : t;
   const auto bytes = utf8_to_cp932(name);
-  if (!bytes || !names.known(*bytes)) v.fail("the part has no object named \"" + shortened(name, 60) + "\"");
+  if (!bytes || !names.known(*bytes))
+    v.fail("the part has no object named \"" + shortened(name, 60) + "\"");
   return deselect ? "-" + *bytes : *bytes;
 }
 
@@ -350,8 +371,10 @@ Answer read_answer(const Value &a, const Names &names, int index) {
     }
   } else {
     const bool single = dialog == "single";
-    if (single) a.expect_object({"dialog", "action", "raw", "pick", "picks", "cursor"});
-    else a.expect_object({"dialog", "action", "raw", "picks"});
+    if (single)
+      a.expect_object({"dialog", "action", "raw", "pick", "picks", "cursor"});
+    else
+      a.expect_object({"dialog", "action", "raw", "picks"});
     ans.dialog = single ? Answer::Dialog::Single : Answer::Dialog::Class;
     if (a.has("cursor")) ans.point = a.at("cursor").vec3();
     if (a.has("pick") && a.has("picks")) a.at("picks").fail("give either pick or picks, not both");
@@ -379,7 +402,8 @@ Fault read_fault(const Value &f) {
     std::vector<std::string> near;
     for (const auto &name : fault_operations()) {
       size_t common = 0;
-      while (common < name.size() && common < fault.op.size() && name[common] == fault.op[common]) ++common;
+      while (common < name.size() && common < fault.op.size() && name[common] == fault.op[common])
+        ++common;
       if (common > best) near.clear(), best = common;
       if (common == best && near.size() < 4) near.push_back(name);
     }
@@ -394,7 +418,8 @@ Fault read_fault(const Value &f) {
     fault.nth = f.at("nth").integer();
     if (fault.nth < 1) f.at("nth").fail("must be 1 or more (the first call is 1)");
   }
-  if (f.has("mode")) fault.persistent = f.at("mode").one_of({"transient", "persistent"}) == "persistent";
+  if (f.has("mode"))
+    fault.persistent = f.at("mode").one_of({"transient", "persistent"}) == "persistent";
   if (f.has("status")) {
     fault.status = f.at("status").integer();
     if (fault.status == 0) f.at("status").fail("must not be 0 (0 is success)");
@@ -428,7 +453,8 @@ Scenario parse(std::string_view json_text) {
   if (root.has("part")) read_part(root.at("part"), s, names);
   if (root.has("script")) {
     const Value a = root.at("script");
-    for (size_t i = 0; i < a.size(); ++i) s.script.push_back(read_answer(a.at(i), names, static_cast<int>(i)));
+    for (size_t i = 0; i < a.size(); ++i)
+      s.script.push_back(read_answer(a.at(i), names, static_cast<int>(i)));
   }
   if (root.has("faults")) {
     const Value a = root.at("faults");
@@ -440,8 +466,7 @@ Scenario parse(std::string_view json_text) {
 Scenario read_file(const std::string &path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status))
-    throw ScenarioError("", "there is no such file");
+  if (!std::filesystem::exists(status)) throw ScenarioError("", "there is no such file");
   if (std::filesystem::is_directory(status))
     throw ScenarioError("", "it is a folder, not a scenario file");
   std::ifstream in(path, std::ios::binary);
@@ -449,9 +474,10 @@ Scenario read_file(const std::string &path) {
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw ScenarioError("", "the file cannot be read");
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
-    throw ScenarioError("", text.empty() ? "the file is empty: a scenario is a JSON object, {} at the least"
-                                         : "the file holds only white space: a scenario is a JSON object, {} at "
-                                           "the least");
+    throw ScenarioError(
+        "", text.empty() ? "the file is empty: a scenario is a JSON object, {} at the least"
+                         : "the file holds only white space: a scenario is a JSON object, {} at "
+                           "the least");
   return parse(text);
 }
 

@@ -9,8 +9,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 #endif
 
 namespace sim {
@@ -42,12 +42,12 @@ bool well_formed_cp932(std::string_view s) {
 
 std::optional<std::wstring> to_wide(UINT cp, std::string_view in) {
   if (in.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
-                                    nullptr, 0);
+  const int n = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(),
+                                    static_cast<int>(in.size()), nullptr, 0);
   if (n <= 0) return std::nullopt;
   std::wstring out(static_cast<size_t>(n), L'\0');
-  if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), out.data(),
-                          n) != n)
+  if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
+                          out.data(), n) != n)
     return std::nullopt;
   return out;
 }
@@ -62,7 +62,8 @@ std::optional<std::string> from_wide(UINT cp, const std::wstring &in) {
   if (n <= 0 || used_default) return std::nullopt;
   std::string out(static_cast<size_t>(n), '\0');
   if (WideCharToMultiByte(cp, flags, in.data(), static_cast<int>(in.size()), out.data(), n, nullptr,
-                          used) != n || used_default)
+                          used) != n ||
+      used_default)
     return std::nullopt;
   return out;
 }

@@ -151,8 +151,8 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[
         return misuse("note line " + std::to_string(i) + " is not terminated within " +
                           std::to_string(MAX_LINE_BUFSIZE) + " bytes",
                       kBadArgument);
-      if (int bad = check_text(text_string[i], MAX_LINE_SIZE,
-                               ("note line " + std::to_string(i)).c_str()))
+      if (int bad =
+              check_text(text_string[i], MAX_LINE_SIZE, ("note line " + std::to_string(i)).c_str()))
         return bad;
       lines.emplace_back(text_string[i], static_cast<size_t>(n));
     }

@@ -39,7 +39,8 @@ NoteBox note_box(const std::vector<std::string> &lines, const Prefs &p) {
   const double height =
       lines.empty() ? 0.0 : size + kNoteLineGap * size * static_cast<double>(lines.size() - 1);
   const int a = p.mpi[kMpiAlignment] >= 1 && p.mpi[kMpiAlignment] <= 9 ? p.mpi[kMpiAlignment] : 1;
-  const int across = (a - 1) % 3, down = (a - 1) / 3;  // 0 left/top, 1 centre/middle, 2 right/bottom
+  const int across = (a - 1) % 3,
+            down = (a - 1) / 3;  // 0 left/top, 1 centre/middle, 2 right/bottom
   NoteBox b;
   b.left = across == 0 ? 0.0 : across == 1 ? -width / 2 : -width;
   b.right = b.left + width;

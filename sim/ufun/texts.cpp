@@ -44,9 +44,9 @@ int check_text(const char *s, size_t max_len, const char *what) {
   if (max_len) {
     const void *z = std::memchr(s, '\0', max_len + 1);
     if (!z)
-      return misuse(std::string(what) + " is longer than the host's " + std::to_string(max_len) +
-                        " bytes",
-                    kBadArgument);
+      return misuse(
+          std::string(what) + " is longer than the host's " + std::to_string(max_len) + " bytes",
+          kBadArgument);
     n = static_cast<size_t>(static_cast<const char *>(z) - s);
   } else {
     n = std::strlen(s);

@@ -150,8 +150,8 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
               bad = true;
               break;
             }
-            if (types[k] == 0 &&
-                (e.second != std::floor(e.second) || e.second < -2147483648.0 || e.second > 2147483647.0)) {
+            if (types[k] == 0 && (e.second != std::floor(e.second) || e.second < -2147483648.0 ||
+                                  e.second > 2147483647.0)) {
               scenario_error("menu item " + std::to_string(k) + " takes an integer, not " +
                                  format_number(e.second) + ": the dialog is cancelled",
                              0);

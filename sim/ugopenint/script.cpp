@@ -32,7 +32,8 @@ std::optional<Answer> next_answer(Answer::Dialog kind, const char *op, const Dia
       return std::nullopt;
     }
     if (a && !a->raw && a->action != "ok" && a->action != "back" && a->action != "cancel") {
-      scenario_error("the answer source gave unknown action '" + a->action + "': the dialog is cancelled", 0);
+      scenario_error(
+          "the answer source gave unknown action '" + a->action + "': the dialog is cancelled", 0);
       return std::nullopt;
     }
     return a;

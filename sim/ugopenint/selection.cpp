@@ -221,8 +221,8 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
 
 // The arguments a selection dialog acts on: its texts, its scope, the init
 // callback it calls and the user data it hands that callback.
-std::string dialog_args(const char *message, const char *title, int scope,
-                        UF_UI_sel_init_fn_t init, void *user_data) {
+std::string dialog_args(const char *message, const char *title, int scope, UF_UI_sel_init_fn_t init,
+                        void *user_data) {
   std::string init_name = fn_arg(init);  // pointers are numbered in parameter order
   std::string data_name = ptr_arg(user_data);
   return text_arg(message) + ", " + text_arg(title) + ", " + std::to_string(scope) + ", " +
@@ -305,8 +305,8 @@ extern "C" SIM_HOST int UF_UI_select_with_class_dialog(const char *message, cons
 extern "C" SIM_HOST int UF_UI_set_sel_mask(UF_UI_selection_p_t select, int action, int num,
                                            UF_UI_mask_p_t mask_triples) {
   auto args = [&] {
-    std::string a = handle_arg(select) + ", " + std::to_string(action) + ", " +
-                    std::to_string(num) + ", ";
+    std::string a =
+        handle_arg(select) + ", " + std::to_string(action) + ", " + std::to_string(num) + ", ";
     if (!mask_triples) return a + "NULL";
     a += "[";
     for (int i = 0; i < num && i < 16; ++i)

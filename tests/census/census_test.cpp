@@ -70,15 +70,19 @@ enum class Mode { Wcs, View };
 enum class Hole { Arc, Face };
 
 // The design's pieces.
-const Census kCellNote = {{"UF_DRF_ask_preferences", 1}, {"UF_CSYS_map_point", 2},
-                          {"UF_DRF_create_note", 1},     {"UF_DRF_set_object_preferences", 1},
+const Census kCellNote = {{"UF_DRF_ask_preferences", 1},
+                          {"UF_CSYS_map_point", 2},
+                          {"UF_DRF_create_note", 1},
+                          {"UF_DRF_set_object_preferences", 1},
                           {"UF_DRF_set_origin", 1}};
-const Census kRule = {{"UF_CSYS_map_point", 3}, {"UF_CURVE_create_line", 1},
-                      {"UF_OBJ_set_color", 1}};
+const Census kRule = {
+    {"UF_CSYS_map_point", 3}, {"UF_CURVE_create_line", 1}, {"UF_OBJ_set_color", 1}};
 
 Census HoleNote(Mode mode) {
-  Census c = {{"UF_DRF_ask_preferences", 1}, {"UF_DRF_create_note", 1},
-              {"UF_DRF_set_object_preferences", 1}, {"UF_DRF_set_origin", 1}};
+  Census c = {{"UF_DRF_ask_preferences", 1},
+              {"UF_DRF_create_note", 1},
+              {"UF_DRF_set_object_preferences", 1},
+              {"UF_DRF_set_origin", 1}};
   if (mode == Mode::View) c["UF_VIEW_map_model_to_drawing"] = 1;
   return c;
 }
@@ -103,8 +107,10 @@ Census Row(Mode mode) { return 4 * kCellNote + HoleNote(mode) + Measure(mode) + 
 
 const Census kHeader = Census{{"UF_CSYS_map_point", 1}} + kRule + 4 * kCellNote + kRule;
 
-const Census kDialog = {{"UF_UI_set_cursor_view", 1}, {"UF_UI_select_with_class_dialog", 1},
-                        {"UF_UI_set_sel_mask", 1},    {"UF_UI_set_sel_procs", 1},
+const Census kDialog = {{"UF_UI_set_cursor_view", 1},
+                        {"UF_UI_select_with_class_dialog", 1},
+                        {"UF_UI_set_sel_mask", 1},
+                        {"UF_UI_set_sel_procs", 1},
                         {"UF_free", 1}};
 
 Census Filter(Hole hole) {
@@ -114,8 +120,7 @@ Census Filter(Hole hole) {
 
 const Census kHighlightOff = {{"UF_DISP_set_highlight", 1}};
 
-const Census kCommit =
-    5 * kRule + Census{{"UF_UNDO_set_mark", 1}, {"UF_CSYS_map_point", 1}};
+const Census kCommit = 5 * kRule + Census{{"UF_UNDO_set_mark", 1}, {"UF_CSYS_map_point", 1}};
 
 class CensusTest : public ::testing::Test {
  protected:
@@ -186,8 +191,8 @@ struct PrimitiveCase {
 TEST_F(CensusTest, EachPrimitiveMakesExactlyTheCallsOfItsDesign) {
   double centre[3] = {10, 10, 0};
   const std::vector<PrimitiveCase> cases = {
-      {"cell note", Mode::Wcs, [&](u_dat_t *u) { return WriteNote(u, NULL_TAG, 5, "1", centre, 5); },
-       kCellNote},
+      {"cell note", Mode::Wcs,
+       [&](u_dat_t *u) { return WriteNote(u, NULL_TAG, 5, "1", centre, 5); }, kCellNote},
       {"cell note, view mode", Mode::View,
        [&](u_dat_t *u) { return WriteNote(u, NULL_TAG, 5, "1", centre, 6); }, kCellNote},
       {"note at a hole", Mode::Wcs,

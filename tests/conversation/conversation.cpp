@@ -120,8 +120,8 @@ bool Fits(const Site &site, const Call &call, Bindings &bound, std::string &why)
       }
       auto it = trial.find(want);
       if (it != trial.end() && it->second != got) {
-        why = "argument " + std::to_string(k) + " is " + got + ", but " + want + " was " +
-              it->second;
+        why =
+            "argument " + std::to_string(k) + " is " + got + ", but " + want + " was " + it->second;
         return false;
       }
       for (const auto &b : trial)
@@ -133,8 +133,8 @@ bool Fits(const Site &site, const Call &call, Bindings &bound, std::string &why)
       continue;
     }
     if (got != want) {
-      why = "argument " + std::to_string(k) + " is " + got + " where " + site.where + " has " +
-            want;
+      why =
+          "argument " + std::to_string(k) + " is " + got + " where " + site.where + " has " + want;
       return false;
     }
   }

@@ -15,11 +15,11 @@ struct Call {
   std::vector<std::string> args;  // in parameter order
   std::vector<std::string> outs;  // what the call handed back, if traced
   int result = 0;
-  int depth = 0;                  // 1: made from inside a dialog's callback
-  std::string within;             // depth 1: the dialog whose callback made it
-  int dialog = 0;                 // depth 1: that dialog's number among the
-                                  // selection dialogs opened, from 1
-  size_t index = 0;               // place in the whole trace
+  int depth = 0;       // 1: made from inside a dialog's callback
+  std::string within;  // depth 1: the dialog whose callback made it
+  int dialog = 0;      // depth 1: that dialog's number among the
+                       // selection dialogs opened, from 1
+  size_t index = 0;    // place in the whole trace
 };
 
 // Splits a traced list at its top-level ", ": not inside quotes or brackets.
@@ -36,9 +36,9 @@ std::vector<Call> TracedCalls();
 // pointer of another NAME; "@dialog" is the handle of the enclosing dialog.
 struct Site {
   const char *op;
-  const char *where;              // the design's name for the site, for messages
+  const char *where;  // the design's name for the site, for messages
   int depth;
-  const char *within;             // depth 1: the enclosing dialog; else ""
+  const char *within;  // depth 1: the enclosing dialog; else ""
   std::vector<std::string> args;
 };
 

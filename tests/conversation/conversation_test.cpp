@@ -70,12 +70,26 @@ std::vector<Site> CallSites() {
       {"UF_UI_set_status", "the closing status line", 0, "", {Q(" ")}},
       {"UF_terminate", "ufusr", 0, "", {}},
       // The point and settings dialogs.
-      {"uc1616", "the origin step", 0, "", {Q("クオルネ　座標原点を指定"), "mode (0, 0)", "0", "*"}},
-      {"uc1616", "the table point step", 0, "",
+      {"uc1616",
+       "the origin step",
+       0,
+       "",
+       {Q("クオルネ　座標原点を指定"), "mode (0, 0)", "0", "*"}},
+      {"uc1616",
+       "the table point step",
+       0,
+       "",
        {Q("クオルネ　表の左上点を指定"), "mode (0, 0)", "0", "*"}},
-      {"uc1608", "the settings step", 0, "", {Q("クオルネ　設定"), kLabels, "14", "*", "*", kTypes}},
+      {"uc1608",
+       "the settings step",
+       0,
+       "",
+       {Q("クオルネ　設定"), kLabels, "14", "*", "*", kTypes}},
       // The view step and its init callback.
-      {kSingle, "the view step", 0, "",
+      {kSingle,
+       "the view step",
+       0,
+       "",
        {Q("クオルネ　ビューを選択"), Q("番号を書き込むビューを選択"), "1", "$SingleInit", "NULL"}},
       {"UF_UI_set_sel_mask", "SingleInit", 1, kSingle, {"@dialog", "3", "1", "[{60, 0, 0}]"}},
       {"UF_UI_set_sel_procs", "SingleInit", 1, kSingle, {"@dialog", "NULL", "NULL", "NULL"}},
@@ -89,11 +103,20 @@ std::vector<Site> CallSites() {
       {"UF_MTX3_z_vec", "the view step", 0, "", {"*"}},
       // The element selection, its init callback and the filter.
       {"UF_UI_set_cursor_view", "the element selection", 0, "", {"0"}},
-      {kClass, "the element selection", 0, "",
+      {kClass,
+       "the element selection",
+       0,
+       "",
        {Q("クオルネ　要素を選択"), Q("表にする円弧や円筒を選択"), "1", "$ClassInit", "$record"}},
-      {"UF_UI_set_sel_mask", "ClassInit", 1, kClass,
+      {"UF_UI_set_sel_mask",
+       "ClassInit",
+       1,
+       kClass,
        {"@dialog", "3", "2", "[{5, 0, 0}, {16, 0, 0}]"}},
-      {"UF_UI_set_sel_procs", "ClassInit", 1, kClass,
+      {"UF_UI_set_sel_procs",
+       "ClassInit",
+       1,
+       kClass,
        {"@dialog", "$ClassFilter", "$ClassSel", "$record"}},
       {"UF_CURVE_ask_arc_data", "ClassFilter", 1, kClass, {"*"}},
       {"UF_CSYS_ask_matrix_values", "ClassFilter", 1, kClass, {"*"}},
@@ -115,9 +138,15 @@ std::vector<Site> CallSites() {
       {"UF_OBJ_set_color", "RowRule, ColumnRule", 0, "", {"*", "*"}},
       {"UF_DRF_ask_preferences", "WriteNote", 0, "", {}},
       {"UF_DRF_create_note", "WriteNote", 0, "", {"1", "*", "*", "0"}},
-      {"UF_DRF_set_object_preferences", "WriteNote, centred", 0, "",
+      {"UF_DRF_set_object_preferences",
+       "WriteNote, centred",
+       0,
+       "",
        {"*", "align 5", "*", "*", "*", "*", "others as the part's"}},
-      {"UF_DRF_set_object_preferences", "WriteNote, right-aligned", 0, "",
+      {"UF_DRF_set_object_preferences",
+       "WriteNote, right-aligned",
+       0,
+       "",
        {"*", "align 6", "*", "*", "*", "*", "others as the part's"}},
       {"UF_DRF_set_origin", "WriteNote", 0, "", {"*", "*"}},
       // A report, at whatever depth the failing call was made.
@@ -128,7 +157,8 @@ std::vector<Site> CallSites() {
   };
   for (const Site &report : std::vector<Site>(s.end() - 4, s.end()))  // the same inside the filter
     s.push_back({report.op, "ReportError in ClassFilter", 1, kClass, report.args});
-  for (const std::string &m : kMessages) s.push_back({"uc1601", "a message box", 0, "", {Q(m), "1"}});
+  for (const std::string &m : kMessages)
+    s.push_back({"uc1601", "a message box", 0, "", {Q(m), "1"}});
   return s;
 }
 
@@ -204,14 +234,15 @@ struct Scenario {
 void PrintTo(const Scenario &s, std::ostream *os) { *os << s.name; }
 
 json Part() {
-  return {{"views",
-           {{{"name", "TOP@1"}, {"scale", 0.5}, {"drawing_ref", {100, 100}}},
-            {{"name", "NOSCALE@2"}, {"scale_status", 7}},
-            {{"name", "NOTURN@3"}, {"orientation_status", 8}}}},
-          {"arcs",
-           {{{"name", "D10"}, {"center", {30, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 5}},
-            {{"name", "D6"}, {"center", {10, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 3}}}},
-          {"faces", {{{"name", "B8"}, {"point", {50, 20, 0}}, {"axis", {0, 0, -1}}, {"radius", 4}}}}};
+  return {
+      {"views",
+       {{{"name", "TOP@1"}, {"scale", 0.5}, {"drawing_ref", {100, 100}}},
+        {{"name", "NOSCALE@2"}, {"scale_status", 7}},
+        {{"name", "NOTURN@3"}, {"orientation_status", 8}}}},
+      {"arcs",
+       {{{"name", "D10"}, {"center", {30, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 5}},
+        {{"name", "D6"}, {"center", {10, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 3}}}},
+      {"faces", {{{"name", "B8"}, {"point", {50, 20, 0}}, {"axis", {0, 0, -1}}, {"radius", 4}}}}};
 }
 
 std::vector<Scenario> Scenarios() {
@@ -229,33 +260,36 @@ std::vector<Scenario> Scenarios() {
   // Views whose scale and orientation cannot be read, Back from the table
   // point to the origin, two refused settings, then a batch in a view with
   // new colours and sizes, and the numbers run out.
-  out.push_back({"messages", "",
-                 {{"part", Part()},
-                  {"script",
-                   {{{"dialog", "single"}, {"pick", "NOSCALE@2"}},
-                    {{"dialog", "single"}, {"pick", "NOTURN@3"}},
-                    {{"dialog", "single"}, {"pick", "TOP@1"}},
-                    {{"dialog", "point"}, {"point", {100, 100, 0}}},
-                    {{"dialog", "point"}, {"action", "back"}},
-                    {{"dialog", "point"}},  // the origin offered again, kept
-                    {{"dialog", "point"}, {"point", {0, 200, 0}}},
-                    {{"dialog", "menu"}, {"edits", {{"3", 0}, {"8", 1}}}},
-                    {{"dialog", "menu"},
-                     {"edits",
-                      {{"0", 2147483646}, {"3", 12}, {"4", 2.5}, {"5", 1.25}, {"6", 0.8},
-                       {"7", 34}}}},
-                    {{"dialog", "class"}, {"picks", {"D10", "B8"}}},
-                    {{"dialog", "class"}, {"picks", {"D6"}}}}}}});
+  out.push_back(
+      {"messages",
+       "",
+       {{"part", Part()},
+        {"script",
+         {{{"dialog", "single"}, {"pick", "NOSCALE@2"}},
+          {{"dialog", "single"}, {"pick", "NOTURN@3"}},
+          {{"dialog", "single"}, {"pick", "TOP@1"}},
+          {{"dialog", "point"}, {"point", {100, 100, 0}}},
+          {{"dialog", "point"}, {"action", "back"}},
+          {{"dialog", "point"}},  // the origin offered again, kept
+          {{"dialog", "point"}, {"point", {0, 200, 0}}},
+          {{"dialog", "menu"}, {"edits", {{"3", 0}, {"8", 1}}}},
+          {{"dialog", "menu"},
+           {"edits",
+            {{"0", 2147483646}, {"3", 12}, {"4", 2.5}, {"5", 1.25}, {"6", 0.8}, {"7", 34}}}},
+          {{"dialog", "class"}, {"picks", {"D10", "B8"}}},
+          {{"dialog", "class"}, {"picks", {"D6"}}}}}}});
   // A failure inside the filter: reported there, and the command ends.
-  out.push_back({"filter_failure", "",
-                 {{"part", Part()},
-                  {"faults", {{{"op", "UF_CSYS_ask_matrix_values"}, {"nth", 2}}}},  // the WCS's is 1
-                  {"script",
-                   {{{"dialog", "single"}},
-                    {{"dialog", "point"}, {"point", {0, 0, 0}}},
-                    {{"dialog", "point"}, {"point", {0, 100, 0}}},
-                    {{"dialog", "menu"}},
-                    {{"dialog", "class"}, {"picks", {"D10", "D6"}}}}}}});
+  out.push_back(
+      {"filter_failure",
+       "",
+       {{"part", Part()},
+        {"faults", {{{"op", "UF_CSYS_ask_matrix_values"}, {"nth", 2}}}},  // the WCS's is 1
+        {"script",
+         {{{"dialog", "single"}},
+          {{"dialog", "point"}, {"point", {0, 0, 0}}},
+          {{"dialog", "point"}, {"point", {0, 100, 0}}},
+          {{"dialog", "menu"}},
+          {{"dialog", "class"}, {"picks", {"D10", "D6"}}}}}}});
   return out;
 }
 
@@ -277,7 +311,8 @@ void CheckNotes(const Flow &flow) {
       cell = true;
       ASSERT_EQ(t[p + 1].op, "UF_CSYS_map_point") << at << ": a cell's origin is mapped back";
       EXPECT_EQ(t[p].args[0] + ">" + t[p].args[2], "1>3") << conversation::Describe(t[p]);
-      EXPECT_EQ(t[p + 1].args[0] + ">" + t[p + 1].args[2], "3>1") << conversation::Describe(t[p + 1]);
+      EXPECT_EQ(t[p + 1].args[0] + ">" + t[p + 1].args[2], "3>1")
+          << conversation::Describe(t[p + 1]);
       origin = t[p + 1].outs.empty() ? "?" : t[p + 1].outs[0];
       p += 2;
     } else if (p < t.size() && t[p].op == "UF_VIEW_map_model_to_drawing") {
@@ -307,7 +342,9 @@ void CheckNotes(const Flow &flow) {
     EXPECT_EQ(styled.args[3], "size " + s.size) << conversation::Describe(styled);
     EXPECT_EQ(styled.args[4], "aspect " + s.aspect) << conversation::Describe(styled);
     EXPECT_EQ(styled.args[5], "spacing " + s.spacing) << conversation::Describe(styled);
-    if (!cell) EXPECT_EQ(styled.args[1], "align 5") << conversation::Describe(styled) << ": a number at a hole";
+    if (!cell)
+      EXPECT_EQ(styled.args[1], "align 5")
+          << conversation::Describe(styled) << ": a number at a hole";
     covered.insert({p, p + 1, p + 2});
   }
   for (size_t i = 0; i < t.size(); ++i)
@@ -339,7 +376,8 @@ void CheckRules(const Flow &flow) {
     ASSERT_EQ(t[p + 1].op, "UF_OBJ_set_color") << at << ": then its colour";
     std::string tag = t[p].outs.empty() ? "?" : NumberAfter(t[p].outs[0], "tag");
     EXPECT_EQ(t[p + 1].args[0], tag) << conversation::Describe(t[p + 1]);
-    EXPECT_EQ(t[p + 1].args[1], flow.settings[p + 1].rule_colour) << conversation::Describe(t[p + 1]);
+    EXPECT_EQ(t[p + 1].args[1], flow.settings[p + 1].rule_colour)
+        << conversation::Describe(t[p + 1]);
   }
   bool opening = true;
   for (size_t p = 0; p < t.size(); ++p) {
@@ -398,7 +436,8 @@ void CheckView(const Flow &flow) {
       EXPECT_EQ(c.args[0], name) << conversation::Describe(c);
       if (c.result != 0) name.clear();  // the view is asked for again
     }
-    if (c.op == "UF_VIEW_map_model_to_drawing") EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+    if (c.op == "UF_VIEW_map_model_to_drawing")
+      EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
   }
 }
 
@@ -494,7 +533,8 @@ TEST_P(ConversationTest, EveryCallIsACallSiteOfTheDesignWithItsFixedArguments) {
                       << (first_why.empty() ? "" : " (" + first_why + ")");
   }
   // The settings dialog opens on the defaults.
-  auto menu = std::find_if(all_.begin(), all_.end(), [](const Call &c) { return c.op == "uc1608"; });
+  auto menu =
+      std::find_if(all_.begin(), all_.end(), [](const Call &c) { return c.op == "uc1608"; });
   if (menu != all_.end()) {
     EXPECT_EQ(menu->args[3], "[1, -, 2, 1, -, -, -, 7, -, -, -, -, -, -]");
     EXPECT_EQ(menu->args[4], "[-, 0, -, -, 3, 1, 0.7, -, 6, 10, 15, 20, 20, 2]");
@@ -504,9 +544,12 @@ TEST_P(ConversationTest, EveryCallIsACallSiteOfTheDesignWithItsFixedArguments) {
   for (const Call &c : all_) {
     if (c.op == kSingle && !c.outs.empty()) {
       bool picked = c.outs.size() == 2 && c.outs[1] != "object 0";
-      if (picked) EXPECT_EQ(c.outs[0], "response 7") << conversation::Describe(c);
-      else EXPECT_TRUE(c.outs[0] == "response 2" || c.outs[0] == "response 3" ||
-                       c.outs[0] == "response 4") << conversation::Describe(c);
+      if (picked)
+        EXPECT_EQ(c.outs[0], "response 7") << conversation::Describe(c);
+      else
+        EXPECT_TRUE(c.outs[0] == "response 2" || c.outs[0] == "response 3" ||
+                    c.outs[0] == "response 4")
+            << conversation::Describe(c);
     }
     if (c.op == kClass && !c.outs.empty())
       EXPECT_TRUE(c.outs[0] == "response 2" || c.outs[0] == "response 3" ||
@@ -555,16 +598,15 @@ namespace {
 // the dialog at once: the picks scripted after the failing one are never
 // tried, no candidate is asked about again, and the command ends.
 TEST(ClassSelAnswer, ClosesTheDialogAtTheFirstSelectionAfterAFilterFailure) {
-  json scenario = {
-      {"part", Part()},
-      {"faults", {{{"op", "UF_CURVE_ask_arc_data"}, {"nth", 1}}}},
-      {"script",
-       {{{"dialog", "single"}},
-        {{"dialog", "point"}, {"point", {0, 0, 0}}},
-        {{"dialog", "point"}, {"point", {0, 100, 0}}},
-        {{"dialog", "menu"}},
-        {{"dialog", "class"}, {"picks", {"D10", "D6", "B8"}}},
-        {{"dialog", "class"}, {"action", "cancel"}}}}};
+  json scenario = {{"part", Part()},
+                   {"faults", {{{"op", "UF_CURVE_ask_arc_data"}, {"nth", 1}}}},
+                   {"script",
+                    {{{"dialog", "single"}},
+                     {{"dialog", "point"}, {"point", {0, 0, 0}}},
+                     {{"dialog", "point"}, {"point", {0, 100, 0}}},
+                     {{"dialog", "menu"}},
+                     {{"dialog", "class"}, {"picks", {"D10", "D6", "B8"}}},
+                     {{"dialog", "class"}, {"action", "cancel"}}}}};
   const quorne_test::TempDir temp;
   std::ofstream(temp.file("scenario.json")) << scenario.dump(1);
   sim::RunInfo info = sim::run_scenario(temp.file("scenario.json"), QUORNE_MODULE_FILE);
@@ -577,7 +619,8 @@ TEST(ClassSelAnswer, ClosesTheDialogAtTheFirstSelectionAfterAFilterFailure) {
     if (e.what == sim::Event::What::Note) notes.push_back(e.text);
     if (e.what == sim::Event::What::Answered && e.op == kClass) answered = e.text;
   }
-  EXPECT_EQ(picked, std::vector<std::string>{"D10"}) << "the failing candidate is accepted, and no other";
+  EXPECT_EQ(picked, std::vector<std::string>{"D10"})
+      << "the failing candidate is accepted, and no other";
   EXPECT_EQ(notes, std::vector<std::string>{"2 scripted picks not used: the dialog had closed"});
   EXPECT_EQ(answered, "ok (closed by the selection callback), 1 selected");
   int asked = 0;

@@ -22,8 +22,8 @@ Texts Concat(std::initializer_list<Texts> parts) {
   return out;
 }
 
-const Texts kBatch1 = Concat({kHeader, {"1", "1", "6.00", "10.00", "10.00"},
-                              {"2", "2", "10.00", "30.00", "10.00"}});
+const Texts kBatch1 =
+    Concat({kHeader, {"1", "1", "6.00", "10.00", "10.00"}, {"2", "2", "10.00", "30.00", "10.00"}});
 const Texts kBatch2 = {"3", "3", "8.00", "50.00", "10.00"};
 const Texts kBatch3 = {"4", "4", "6.00", "70.00", "10.00", "5", "5", "6.00", "10.00", "10.00"};
 const Texts kBatch4 = Concat({kHeader, {"6", "6", "10.00", "30.00", "10.00"}});
@@ -38,8 +38,8 @@ TEST_F(CommandTest, BatchesContinueTheTableAndEachUndoTakesOneAway) {
   EXPECT_EQ(MarkNames(), Texts(4, "クオルネ")) << "one mark per finished batch";
 
   // Newest first: each Undo removes exactly one batch.
-  const Texts after[] = {Concat({kBatch1, kBatch2, kBatch3}), Concat({kBatch1, kBatch2}), kBatch1,
-                         {}};
+  const Texts after[] = {
+      Concat({kBatch1, kBatch2, kBatch3}), Concat({kBatch1, kBatch2}), kBatch1, {}};
   for (const Texts &want : after) {
     ASSERT_TRUE(sim::user_undo());
     EXPECT_EQ(NoteTexts(), want);
@@ -72,7 +72,8 @@ TEST_F(CommandTest, BatchesUseTheSettingsAsNowSetAndSpanOnlyTheirOwnRows) {
   // Back at the settings, the first number shows where the numbering stands.
   std::vector<std::string> menus;
   for (const sim::Event &e : sim::world().events)
-    if (e.what == sim::Event::What::DialogShown && e.op == "uc1608") menus.push_back(Utf8(e.detail));
+    if (e.what == sim::Event::What::DialogShown && e.op == "uc1608")
+      menus.push_back(Utf8(e.detail));
   ASSERT_EQ(menus.size(), 4u);
   EXPECT_EQ(menus[1].rfind("最初の番号 = 4\n", 0), 0u) << menus[1];
   EXPECT_EQ(menus[2].rfind("最初の番号 = 6\n", 0), 0u) << menus[2];
@@ -90,25 +91,29 @@ TEST_F(CommandTest, NullTagsAreSkippedAndASelectionOfNullsDrawsNothing) {
 
 TEST_F(CommandTest, GroupsFollowRoundedDiameterThenSelectionOrder) {
   RunFile("tests/e2e/scenarios/groups.json");
-  EXPECT_EQ(NoteTexts(),
-            Concat({kHeader,
-                    // 10, 6, 10, 6 picked: the 6s first, each group in pick order.
-                    {"1", "1", "6.00", "20.00", "10.00"}, {"2", "2", "6.00", "40.00", "10.00"},
-                    {"3", "3", "10.00", "10.00", "10.00"}, {"4", "4", "10.00", "30.00", "10.00"},
-                    // 10.004 and 9.996 both print 10.00: one group, pick order.
-                    {"5", "5", "10.00", "60.00", "10.00"}, {"6", "6", "10.00", "50.00", "10.00"},
-                    // 4 then 0: the zero-diameter hole is a group of its own, first.
-                    {"7", "7", "0.00", "80.00", "10.00"}, {"8", "8", "4.00", "90.00", "10.00"},
-                    // 2, 0, 4: three groups in ascending order.
-                    {"9", "9", "0.00", "80.00", "10.00"}, {"10", "10", "2.00", "70.00", "10.00"},
-                    {"11", "11", "4.00", "90.00", "10.00"}}));
+  EXPECT_EQ(NoteTexts(), Concat({kHeader,
+                                 // 10, 6, 10, 6 picked: the 6s first, each group in pick order.
+                                 {"1", "1", "6.00", "20.00", "10.00"},
+                                 {"2", "2", "6.00", "40.00", "10.00"},
+                                 {"3", "3", "10.00", "10.00", "10.00"},
+                                 {"4", "4", "10.00", "30.00", "10.00"},
+                                 // 10.004 and 9.996 both print 10.00: one group, pick order.
+                                 {"5", "5", "10.00", "60.00", "10.00"},
+                                 {"6", "6", "10.00", "50.00", "10.00"},
+                                 // 4 then 0: the zero-diameter hole is a group of its own, first.
+                                 {"7", "7", "0.00", "80.00", "10.00"},
+                                 {"8", "8", "4.00", "90.00", "10.00"},
+                                 // 2, 0, 4: three groups in ascending order.
+                                 {"9", "9", "0.00", "80.00", "10.00"},
+                                 {"10", "10", "2.00", "70.00", "10.00"},
+                                 {"11", "11", "4.00", "90.00", "10.00"}}));
   EXPECT_EQ(MarkNames().size(), 4u);
 }
 
 struct FaultCase {
   const char *name;
   const char *op;
-  int nth;          // falls in batch 2 of the reference run
+  int nth;            // falls in batch 2 of the reference run
   const char *where;  // the source file the report names
   const char *call;   // the failing call, as the report quotes it
 };
@@ -121,7 +126,8 @@ class BatchFailureTest : public CommandTest, public ::testing::WithParamInterfac
 
 TEST_P(BatchFailureTest, FailureInsideABatchRollsBackToTheLastFinishedBatch) {
   const FaultCase &c = GetParam();
-  json s = json::parse(std::ifstream(quorne_test::source_dir() + "/tests/e2e/scenarios/batches.json"));
+  json s =
+      json::parse(std::ifstream(quorne_test::source_dir() + "/tests/e2e/scenarios/batches.json"));
   s["faults"] = {{{"op", c.op}, {"nth", c.nth}, {"status", -40}}};
   RunJson(s);
 
@@ -142,23 +148,24 @@ TEST_P(BatchFailureTest, FailureInsideABatchRollsBackToTheLastFinishedBatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BatchFailureTest,
-    ::testing::Values(
-        FaultCase{"highlight", "UF_DISP_set_highlight", 3, "table/element_step.cpp",
-                  "UF_DISP_set_highlight(p_obj[i_num],0)"},
-        FaultCase{"type_query", "UF_OBJ_ask_type_and_subtype", 8, "table/group_rows.cpp",
-                  "UF_OBJ_ask_type_and_subtype(a_obj[i_num],&i_typ,&i_sub)"},
-        FaultCase{"number_note", "UF_DRF_create_note", 15, "table/write_note.cpp",
-                  "UF_DRF_create_note(1,c_cha,d_roo,0,&t_not)"},
-        FaultCase{"diameter_note", "UF_DRF_create_note", 17, "table/write_note.cpp",
-                  "UF_DRF_create_note(1,c_cha,d_roo,0,&t_not)"},
-        FaultCase{"note_preferences", "UF_DRF_set_object_preferences", 19, "table/write_note.cpp",
-                  "UF_DRF_set_object_preferences(t_not,i_mpi,d_mpr,c_rad,c_dia)"},
-        FaultCase{"row_rule", "UF_CURVE_create_line", 10, "table/table_rule.cpp",
-                  "UF_CURVE_create_line(&c_lin,&t_lin)"},
-        FaultCase{"rule_colour", "UF_OBJ_set_color", 12, "table/table_rule.cpp",
-                  "UF_OBJ_set_color(t_lin,u_dat->est[7])"},
-        FaultCase{"batch_mark", "UF_UNDO_set_mark", 3, "table/element_step.cpp",
-                  "UF_UNDO_set_mark(UF_UNDO_visible,\"クオルネ\",&mark_id)"}),
+    ::testing::Values(FaultCase{"highlight", "UF_DISP_set_highlight", 3, "table/element_step.cpp",
+                                "UF_DISP_set_highlight(p_obj[i_num],0)"},
+                      FaultCase{"type_query", "UF_OBJ_ask_type_and_subtype", 8,
+                                "table/group_rows.cpp",
+                                "UF_OBJ_ask_type_and_subtype(a_obj[i_num],&i_typ,&i_sub)"},
+                      FaultCase{"number_note", "UF_DRF_create_note", 15, "table/write_note.cpp",
+                                "UF_DRF_create_note(1,c_cha,d_roo,0,&t_not)"},
+                      FaultCase{"diameter_note", "UF_DRF_create_note", 17, "table/write_note.cpp",
+                                "UF_DRF_create_note(1,c_cha,d_roo,0,&t_not)"},
+                      FaultCase{"note_preferences", "UF_DRF_set_object_preferences", 19,
+                                "table/write_note.cpp",
+                                "UF_DRF_set_object_preferences(t_not,i_mpi,d_mpr,c_rad,c_dia)"},
+                      FaultCase{"row_rule", "UF_CURVE_create_line", 10, "table/table_rule.cpp",
+                                "UF_CURVE_create_line(&c_lin,&t_lin)"},
+                      FaultCase{"rule_colour", "UF_OBJ_set_color", 12, "table/table_rule.cpp",
+                                "UF_OBJ_set_color(t_lin,u_dat->est[7])"},
+                      FaultCase{"batch_mark", "UF_UNDO_set_mark", 3, "table/element_step.cpp",
+                                "UF_UNDO_set_mark(UF_UNDO_visible,\"クオルネ\",&mark_id)"}),
     [](const ::testing::TestParamInfo<FaultCase> &i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -75,8 +75,12 @@ static std::vector<std::string> EventTexts(sim::Event::What what) {
   return out;
 }
 
-std::vector<std::string> CommandTest::Dialogs() { return EventTexts(sim::Event::What::DialogShown); }
-std::vector<std::string> CommandTest::MessageBoxes() { return EventTexts(sim::Event::What::MessageBox); }
+std::vector<std::string> CommandTest::Dialogs() {
+  return EventTexts(sim::Event::What::DialogShown);
+}
+std::vector<std::string> CommandTest::MessageBoxes() {
+  return EventTexts(sim::Event::What::MessageBox);
+}
 
 std::string CommandTest::Syslog() {
   std::string s;

@@ -14,11 +14,11 @@
 
 // One note or line the command left, as the user would read it.
 struct Drawn {
-  std::string text;    // UTF-8; empty for a line
-  sim::Vec3 at{};      // note origin, or line start
-  sim::Vec3 to{};      // line end
+  std::string text;  // UTF-8; empty for a line
+  sim::Vec3 at{};    // note origin, or line start
+  sim::Vec3 to{};    // line end
   int align = 0;
-  int color = 0;       // text colour of a note, colour of a line
+  int color = 0;  // text colour of a note, colour of a line
 };
 
 class CommandTest : public ::testing::Test {
@@ -42,7 +42,6 @@ class CommandTest : public ::testing::Test {
   static int HighlightedCount();
   static std::string Utf8(const std::string &cp932);
   static std::string Cp932(const std::string &utf8);
-
 
  public:
   // Answers for a script.

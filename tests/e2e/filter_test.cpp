@@ -11,8 +11,8 @@ using nlohmann::json;
 
 json Arc(const std::string &name, double radius, json normal = {0, 0, 1}, double start = 0,
          double end = 360) {
-  return {{"name", name}, {"center", {0, 0, 0}}, {"normal", normal}, {"radius", radius},
-          {"start_angle", start}, {"end_angle", end}};
+  return {{"name", name},     {"center", {0, 0, 0}},  {"normal", normal},
+          {"radius", radius}, {"start_angle", start}, {"end_angle", end}};
 }
 
 json Face(const std::string &name, double radius, json axis) {
@@ -35,26 +35,19 @@ json FilterPart() {
 
 struct FilterCase {
   const char *name;
-  bool passes;          // with no diameter limit
-  bool passes_limit10;  // with a limit of 10 at 2 places
+  bool passes;             // with no diameter limit
+  bool passes_limit10;     // with a limit of 10 at 2 places
   const char *refused_by;  // "filter" or "mask" when refused
 };
 
 const std::vector<FilterCase> kCandidates = {
-    {"FULL", true, true, "filter"},
-    {"ARC_359_9", false, false, "filter"},
-    {"FULL_REVERSED", true, true, "filter"},
-    {"OPPOSITE", true, true, "filter"},
-    {"TILTED", false, false, "filter"},
-    {"TILT_BELOW_ROUNDING", true, true, "filter"},
-    {"D9_996", true, true, "filter"},
-    {"D9_994", true, false, "filter"},
-    {"D0_01", true, false, "filter"},
-    {"CYL_PARALLEL", true, true, "filter"},
-    {"CYL_OPPOSITE", true, true, "filter"},
-    {"CYL_ACROSS", false, false, "filter"},
-    {"CYL_D9_994", true, false, "filter"},
-    {"A_LINE", false, false, "mask"},
+    {"FULL", true, true, "filter"},          {"ARC_359_9", false, false, "filter"},
+    {"FULL_REVERSED", true, true, "filter"}, {"OPPOSITE", true, true, "filter"},
+    {"TILTED", false, false, "filter"},      {"TILT_BELOW_ROUNDING", true, true, "filter"},
+    {"D9_996", true, true, "filter"},        {"D9_994", true, false, "filter"},
+    {"D0_01", true, false, "filter"},        {"CYL_PARALLEL", true, true, "filter"},
+    {"CYL_OPPOSITE", true, true, "filter"},  {"CYL_ACROSS", false, false, "filter"},
+    {"CYL_D9_994", true, false, "filter"},   {"A_LINE", false, false, "mask"},
 };
 
 class FilterTest : public CommandTest, public ::testing::WithParamInterface<bool> {};
@@ -131,10 +124,9 @@ TEST_F(CommandTest, FailingQueryInTheFilterEndsTheCommandAndLeavesNothing) {
     json part = SmallPart();
     RunJson({{"part", part},
              {"script",
-              {View(), Point(0, 0), Point(0, 100), Menu(), Classes({"D6"}),
-               Classes({"D10", "D6"}), Act("class", "cancel")}},
-             {"faults", {{{"op", op}, {"nth", 4},
-                          {"status", 55}}}}});
+              {View(), Point(0, 0), Point(0, 100), Menu(), Classes({"D6"}), Classes({"D10", "D6"}),
+               Act("class", "cancel")}},
+             {"faults", {{{"op", op}, {"nth", 4}, {"status", 55}}}}});
     std::string log = Syslog();
     EXPECT_EQ(std::count(sim::world().syslog.begin(), sim::world().syslog.end(), ";\n"), 1)
         << "reported once: " << log;
@@ -142,7 +134,7 @@ TEST_F(CommandTest, FailingQueryInTheFilterEndsTheCommandAndLeavesNothing) {
     EXPECT_EQ(log, Listing());
     // Only the first batch stays: header and one row.
     EXPECT_EQ(NoteTexts(), (std::vector<std::string>{"番号", "直径", "Ｘ", "Ｙ", "1", "1", "6.00",
-                                                    "10.00", "10.00"}));
+                                                     "10.00", "10.00"}));
     EXPECT_EQ(MarkNames().size(), 1u);
     EXPECT_EQ(HighlightedCount(), 0);
     int class_dialogs = 0;

@@ -11,9 +11,11 @@ using nlohmann::json;
 
 // The dialogs by their first letter: View, Origin, Table point, Settings, Elements.
 std::string DialogLetters(const std::vector<std::string> &titles) {
-  const std::vector<std::pair<std::string, char>> known = {
-      {"クオルネ　ビューを選択", 'V'}, {"クオルネ　座標原点を指定", 'O'},
-      {"クオルネ　表の左上点を指定", 'T'}, {"クオルネ　設定", 'S'}, {"クオルネ　要素を選択", 'E'}};
+  const std::vector<std::pair<std::string, char>> known = {{"クオルネ　ビューを選択", 'V'},
+                                                           {"クオルネ　座標原点を指定", 'O'},
+                                                           {"クオルネ　表の左上点を指定", 'T'},
+                                                           {"クオルネ　設定", 'S'},
+                                                           {"クオルネ　要素を選択", 'E'}};
   std::string out;
   for (const std::string &t : titles) {
     char c = '?';
@@ -56,8 +58,8 @@ TEST_P(StepMachineTest, LeadsFromDialogToDialog) {
   EXPECT_EQ(HighlightedCount(), 0);
 }
 
-const json kStart = json::array({CommandTest::View(), CommandTest::Point(0, 50),
-                                 CommandTest::Point(0, 100)});
+const json kStart =
+    json::array({CommandTest::View(), CommandTest::Point(0, 50), CommandTest::Point(0, 100)});
 
 json Script(std::initializer_list<json> tail) {
   json s = kStart;
@@ -71,25 +73,39 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"view_back_ends", {CommandTest::Act("single", "back")}, "V", 0, false},
         StepCase{"view_cancel_ends", {CommandTest::Act("single", "cancel")}, "V", 0, false},
         StepCase{"view_other_answer_accepts_the_wcs",
-                 {CommandTest::Raw("single", 0), CommandTest::Act("point", "cancel")}, "VO", 0,
+                 {CommandTest::Raw("single", 0), CommandTest::Act("point", "cancel")},
+                 "VO",
+                 0,
                  false},
         StepCase{"origin_back_runs_the_view_step_again",
                  {CommandTest::View(), CommandTest::Act("point", "back"),
                   CommandTest::Act("single", "cancel")},
-                 "VOV", 0, false},
+                 "VOV",
+                 0,
+                 false},
         StepCase{"origin_cancel_ends",
-                 {CommandTest::View(), CommandTest::Act("point", "cancel")}, "VO", 0, false},
+                 {CommandTest::View(), CommandTest::Act("point", "cancel")},
+                 "VO",
+                 0,
+                 false},
         StepCase{"table_point_back_returns_to_the_origin",
                  {CommandTest::View(), CommandTest::Point(5, 5), CommandTest::Act("point", "back"),
                   CommandTest::Act("point", "cancel")},
-                 "VOTO", 0, false},
-        StepCase{"table_point_cancel_ends",
-                 {CommandTest::View(), CommandTest::Point(5, 5), CommandTest::Act("point", "cancel")},
-                 "VOT", 0, false},
+                 "VOTO",
+                 0,
+                 false},
+        StepCase{
+            "table_point_cancel_ends",
+            {CommandTest::View(), CommandTest::Point(5, 5), CommandTest::Act("point", "cancel")},
+            "VOT",
+            0,
+            false},
         StepCase{"point_other_answer_is_done",
                  {CommandTest::View(), CommandTest::Raw("point", 3), CommandTest::Raw("point", -1),
                   CommandTest::Act("menu", "cancel")},
-                 "VOTS", 0, false},
+                 "VOTS",
+                 0,
+                 false},
         StepCase{"settings_back_returns_to_the_table_point",
                  Script({CommandTest::Act("menu", "back"), CommandTest::Act("point", "cancel")}),
                  "VOTST", 0, false},
@@ -128,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommandTest, OriginStepOffersThePointPickedBefore) {
   RunJson({{"part", SmallPart()},
-           {"script",
-            {View(), Point(5, 6, 7), Act("point", "back"), Act("point", "cancel")}}});
+           {"script", {View(), Point(5, 6, 7), Act("point", "back"), Act("point", "cancel")}}});
   std::vector<std::string> defaults;
   for (const sim::Event &e : sim::world().events)
     if (e.what == sim::Event::What::DialogShown && e.op == "uc1616") defaults.push_back(e.detail);
@@ -141,8 +156,9 @@ TEST_F(CommandTest, OriginStepOffersThePointPickedBefore) {
 
 TEST_F(CommandTest, NoDisplayedPartShowsTheMessageAndTerminates) {
   RunJson({{"host", {{"part_displayed", false}}}, {"part", SmallPart()}, {"script", {View()}}});
-  EXPECT_EQ(MessageBoxes(), std::vector<std::string>{
-                                "パートファイルを開いてから実行して下さい。クオルネを終了します。"});
+  EXPECT_EQ(
+      MessageBoxes(),
+      std::vector<std::string>{"パートファイルを開いてから実行して下さい。クオルネを終了します。"});
   EXPECT_TRUE(Dialogs().empty());
   EXPECT_TRUE(Called("UF_terminate"));
   EXPECT_FALSE(Called("UF_UNDO_set_mark"));

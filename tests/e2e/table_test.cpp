@@ -104,7 +104,7 @@ TEST_F(CommandTest, NotesTakeTheSettingsAndEveryOtherPreferenceFromThePart) {
     want.mpi[30] = o->note.prefs.mpi[30] == 6 ? 6 : 5;
     want.mpi[87] = 12;
     want.mpr[44] = 2.5;
-    want.mpr[45] = 0.5;  // the aspect ratio
+    want.mpr[45] = 0.5;   // the aspect ratio
     want.mpr[46] = 1.25;  // the spacing ratio
     EXPECT_EQ(o->note.prefs, want) << Utf8(o->note.lines[0]);
     EXPECT_EQ(o->note.origin_sets, 1) << "origin set again after the preferences";
@@ -139,11 +139,15 @@ TEST_F(CommandTest, WcsModeMeasuresInTheWcsFromTheOrigin) {
 }
 
 TEST_F(CommandTest, ViewModeDividesDrawingDistancesByTheScale) {
-  json part = {{"views",
-                {{{"name", "SIDE@3"}, {"scale", 0.5}, {"x_axis", {0, 1, 0}}, {"y_axis", {0, 0, 1}},
-                  {"model_ref", {0, 0, 0}}, {"drawing_ref", {100, 100}}}}},
-               {"faces",
-                {{{"name", "BORE"}, {"point", {7, 50, 20}}, {"axis", {-1, 0, 0}}, {"radius", 2}}}}};
+  json part = {
+      {"views",
+       {{{"name", "SIDE@3"},
+         {"scale", 0.5},
+         {"x_axis", {0, 1, 0}},
+         {"y_axis", {0, 0, 1}},
+         {"model_ref", {0, 0, 0}},
+         {"drawing_ref", {100, 100}}}}},
+      {"faces", {{{"name", "BORE"}, {"point", {7, 50, 20}}, {"axis", {-1, 0, 0}}, {"radius", 2}}}}};
   RunJson({{"part", part},
            {"script",
             {View("SIDE@3"), Point(100, 100), Point(200, 200), Menu(), Classes({"BORE"}),

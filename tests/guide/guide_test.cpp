@@ -100,8 +100,8 @@ const std::string &guide() {
 // What one run of the command showed.
 struct Shown {
   int exit_code = -1;
-  std::vector<sim::Event> dialogs;          // DialogShown, in order, texts in UTF-8
-  std::vector<std::string> message_boxes;   // UTF-8
+  std::vector<sim::Event> dialogs;         // DialogShown, in order, texts in UTF-8
+  std::vector<std::string> message_boxes;  // UTF-8
   int scenario_errors = 0;
 };
 
@@ -122,11 +122,12 @@ Shown run_command(const json &script, const std::map<int, double> &typed = {}) {
   const fs::path dir = temp.path();
   const fs::path file = dir / "scenario.json";
   std::ofstream(file) << scenario.dump(1);
-  const sim::RunInfo info = sim::run_scenario(file.string(), QUORNE_MODULE_FILE, [&](sim::World &w) {
-    for (sim::Answer &a : w.script)
-      if (a.dialog == sim::Answer::Dialog::Menu)
-        for (const auto &[item, value] : typed) a.edits[item] = value;
-  });
+  const sim::RunInfo info =
+      sim::run_scenario(file.string(), QUORNE_MODULE_FILE, [&](sim::World &w) {
+        for (sim::Answer &a : w.script)
+          if (a.dialog == sim::Answer::Dialog::Menu)
+            for (const auto &[item, value] : typed) a.edits[item] = value;
+      });
   Shown s;
   s.exit_code = info.exit_code;
   for (sim::Event e : sim::world().events) {
@@ -165,8 +166,10 @@ TEST(Guide, NamesEachDialogsTitleAndCueAsShown) {
     // The selection dialogs show a cue (their first text) and a title; the
     // point dialog only a cue, the menu only a title.
     std::string title, cue;
-    if (e.op == "uc1616") cue = e.text;
-    else if (e.op == "uc1608") title = e.text;
+    if (e.op == "uc1616")
+      cue = e.text;
+    else if (e.op == "uc1608")
+      title = e.text;
     else {
       cue = e.text;
       title = e.detail;
@@ -181,7 +184,8 @@ TEST(Guide, NamesEachDialogsTitleAndCueAsShown) {
 // The settings table's rows, checked for shape.
 std::vector<std::map<std::string, std::string>> settings_rows() {
   const Table t = table_with_column(guide(), "受け付ける値");
-  for (const char *column : {"番号", "項目名", "意味", "既定値", "受け付ける値", "受け付けないときのメッセージ"}) {
+  for (const char *column :
+       {"番号", "項目名", "意味", "既定値", "受け付ける値", "受け付けないときのメッセージ"}) {
     bool has = false;
     for (const auto &h : t.header) has = has || h == column;
     EXPECT_TRUE(has) << "the guide's settings table has no column " << column;
@@ -217,10 +221,10 @@ TEST(Guide, ListsTheSettingsWithTheMenusLabelsAndDefaults) {
 // What the guide says an item accepts, in the forms it uses.
 struct Accepts {
   bool integer = false;
-  std::optional<double> low;      // the least value accepted, or
-  std::optional<double> above;    // every value above this one
-  std::optional<double> high;     // the greatest accepted
-  bool above_size = false;        // above the character size entered
+  std::optional<double> low;    // the least value accepted, or
+  std::optional<double> above;  // every value above this one
+  std::optional<double> high;   // the greatest accepted
+  bool above_size = false;      // above the character size entered
 };
 
 std::optional<Accepts> parse_accepts(const std::string &cell) {
@@ -252,7 +256,7 @@ std::optional<Accepts> parse_accepts(const std::string &cell) {
 
 struct Probe {
   std::map<int, double> edits;  // item -> value typed
-  bool accepted;  // as the guide says
+  bool accepted;                // as the guide says
   std::string why;
 };
 
@@ -291,7 +295,8 @@ TEST(Guide, GivesWhatEachSettingAcceptsAndTheMessageWhenNot) {
   const double size_default = std::stod(rows[4].at("既定値"));
   for (size_t item = 0; item < rows.size(); item++) {
     const auto &row = rows[item];
-    SCOPED_TRACE("item " + std::to_string(item) + " " + row.at("項目名") + ": " + row.at("受け付ける値"));
+    SCOPED_TRACE("item " + std::to_string(item) + " " + row.at("項目名") + ": " +
+                 row.at("受け付ける値"));
     const auto accepts = parse_accepts(row.at("受け付ける値"));
     ASSERT_TRUE(accepts) << "the guide words what item " << item
                          << " accepts in a form this test does not read";
@@ -301,17 +306,20 @@ TEST(Guide, GivesWhatEachSettingAcceptsAndTheMessageWhenNot) {
     // guide gives as a number cannot stand for "above the size".
     std::vector<Probe> probes = probes_for(static_cast<int>(item), *accepts, size_default, false);
     if (item != 4)
-      for (const Probe &p : probes_for(static_cast<int>(item), *accepts, 5.0, true)) probes.push_back(p);
+      for (const Probe &p : probes_for(static_cast<int>(item), *accepts, 5.0, true))
+        probes.push_back(p);
     for (const Probe &probe : probes) {
       std::string typed;
-      for (const auto &[k, v] : probe.edits) typed += " " + std::to_string(k) + "=" + std::to_string(v);
+      for (const auto &[k, v] : probe.edits)
+        typed += " " + std::to_string(k) + "=" + std::to_string(v);
       SCOPED_TRACE(probe.why + ":" + typed);
       const Shown s = run_command(to_settings(), probe.edits);
       EXPECT_EQ(s.exit_code, sim::kExitOk);
       ASSERT_GE(s.dialogs.size(), 5u);
       if (probe.accepted) {
         EXPECT_TRUE(s.message_boxes.empty()) << s.message_boxes.front();
-        EXPECT_EQ(s.dialogs[4].op, "UF_UI_select_with_class_dialog") << "the settings were not accepted";
+        EXPECT_EQ(s.dialogs[4].op, "UF_UI_select_with_class_dialog")
+            << "the settings were not accepted";
       } else {
         EXPECT_EQ(s.message_boxes, std::vector<std::string>{message});
         EXPECT_EQ(s.dialogs[4].op, "uc1608") << "the settings dialog did not open again";
@@ -319,13 +327,16 @@ TEST(Guide, GivesWhatEachSettingAcceptsAndTheMessageWhenNot) {
     }
     // An integer item takes whole numbers only: the host's menu refuses a
     // fraction there. A real item takes one within its range.
-    const double inside = accepts->low ? *accepts->low + 0.5 : accepts->above ? *accepts->above + 0.5
-                                                                              : size_default + 0.5;
+    const double inside = accepts->low     ? *accepts->low + 0.5
+                          : accepts->above ? *accepts->above + 0.5
+                                           : size_default + 0.5;
     const Shown s = run_command(to_settings(), {{static_cast<int>(item), inside}});
     if (accepts->integer) {
-      EXPECT_EQ(s.scenario_errors, 1) << "item " << item << " took " << inside << " though the guide says 整数";
+      EXPECT_EQ(s.scenario_errors, 1)
+          << "item " << item << " took " << inside << " though the guide says 整数";
     } else {
-      EXPECT_EQ(s.scenario_errors, 0) << "item " << item << " takes integers only, the guide says 数値";
+      EXPECT_EQ(s.scenario_errors, 0)
+          << "item " << item << " takes integers only, the guide says 数値";
       EXPECT_TRUE(s.message_boxes.empty()) << inside << " refused";
     }
   }

@@ -31,8 +31,7 @@ TEST_P(ReportErrorTest, WritesFivePiecesToLogAndListing) {
   sim::world().listing_openable = c.listing;
   sim::world().fail_messages[c.status] = "the message of the code";
 
-  EXPECT_EQ(ReportError("select/view_step.cpp", 57, "UF_CSYS_ask_wcs(&t_obj)", c.status),
-            c.status);
+  EXPECT_EQ(ReportError("select/view_step.cpp", 57, "UF_CSYS_ask_wcs(&t_obj)", c.status), c.status);
 
   std::vector<std::string> want = Pieces(
       "*** ERROR code " + std::to_string(c.status) + " at line 57 in select/view_step.cpp:\n+++ ",
@@ -41,15 +40,12 @@ TEST_P(ReportErrorTest, WritesFivePiecesToLogAndListing) {
   EXPECT_EQ(sim::world().listing, c.listing ? want : std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, ReportErrorTest,
-                         ::testing::Values(ReportCase{"positive", 1502, true},
-                                           ReportCase{"negative", -7, true},
-                                           ReportCase{"positive_no_listing", 3, false},
-                                           ReportCase{"negative_no_listing", -2147483647 - 1,
-                                                      false}),
-                         [](const ::testing::TestParamInfo<ReportCase> &i) {
-                           return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ReportErrorTest,
+    ::testing::Values(ReportCase{"positive", 1502, true}, ReportCase{"negative", -7, true},
+                      ReportCase{"positive_no_listing", 3, false},
+                      ReportCase{"negative_no_listing", -2147483647 - 1, false}),
+    [](const ::testing::TestParamInfo<ReportCase> &i) { return std::string(i.param.name); });
 
 TEST_F(LibraryTest, ReportOfZeroStatusWritesNothing) {
   size_t calls = sim::world().trace.size();

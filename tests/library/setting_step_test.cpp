@@ -29,7 +29,7 @@ const std::map<int, std::string> kMessage = {
     {13, "表の右余白 は ゼロ 以上を記入して下さい。"},
 };
 
-const bool kIsInt[14] = {true, false, true, true, false, false, false,
+const bool kIsInt[14] = {true, false, true,  true,  false, false, false,
                          true, false, false, false, false, false, false};
 
 // The value item k holds in the record.
@@ -40,10 +40,10 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct SettingCase {
   const char *name;
-  std::map<int, double> edits;      // entries typed into the dialog
-  int result;                       // what the step answers
-  std::vector<int> refused;         // items refused, in message order
-  std::map<int, double> stored;     // items whose slot changes, and to what
+  std::map<int, double> edits;   // entries typed into the dialog
+  int result;                    // what the step answers
+  std::vector<int> refused;      // items refused, in message order
+  std::map<int, double> stored;  // items whose slot changes, and to what
 };
 
 // Cases print by name: their raw bytes hold padding that memcheck
@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"first_number_0_refused", {{0, 0}}, 0, {0}, {}},
         SettingCase{"first_number_1_accepted", {{0, 1}}, 3, {}, {{0, 1}}},
         SettingCase{"first_number_int_min_refused", {{0, -2147483647.0 - 1}}, 0, {0}, {}},
-        SettingCase{"first_number_int_max_accepted", {{0, 2147483647.0}}, 3, {}, {{0, 2147483647.0}}},
+        SettingCase{
+            "first_number_int_max_accepted", {{0, 2147483647.0}}, 3, {}, {{0, 2147483647.0}}},
         SettingCase{"places_9_accepted", {{2, 9}}, 3, {}, {{2, 9}}},
         SettingCase{"places_10_refused", {{2, 10}}, 0, {2}, {}},
         SettingCase{"places_minus_1_refused", {{2, -1}}, 0, {2}, {}},
@@ -89,31 +90,60 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"colours_0_and_217_refused", {{3, 0}, {7, 217}}, 0, {3, 7}, {}},
         SettingCase{"colours_217_and_0_refused", {{3, 217}, {7, 0}}, 0, {3, 7}, {}},
         SettingCase{"row_height_equal_to_size_refused", {{8, 3.0}}, 0, {8}, {}},
-        SettingCase{"row_height_just_above_size_accepted", {{8, 3.0000001}}, 3, {}, {{8, 3.0000001}}},
+        SettingCase{
+            "row_height_just_above_size_accepted", {{8, 3.0000001}}, 3, {}, {{8, 3.0000001}}},
         SettingCase{"margin_and_limit_0_accepted", {{13, 0}, {1, 0}}, 3, {}, {{13, 0}, {1, 0}}},
-        SettingCase{"margin_and_limit_minus_0_stored_as_0", {{13, -0.0}, {1, -0.0}}, 3, {},
+        SettingCase{"margin_and_limit_minus_0_stored_as_0",
+                    {{13, -0.0}, {1, -0.0}},
+                    3,
+                    {},
                     {{13, -0.0}, {1, 0.0}}},
-        SettingCase{"margin_and_limit_minus_tenth_refused", {{13, -0.1}, {1, -0.1}}, 0, {1, 13}, {}},
+        SettingCase{
+            "margin_and_limit_minus_tenth_refused", {{13, -0.1}, {1, -0.1}}, 0, {1, 13}, {}},
         SettingCase{"limit_rounded_at_the_places", {{1, 10.004}}, 3, {}, {{1, 10.0}}},
         SettingCase{"negative_limit_refused_not_made_positive", {{1, -5}}, 0, {1}, {}},
-        SettingCase{"limit_rounded_at_places_just_entered", {{2, 1}, {1, 10.04}}, 3, {},
+        SettingCase{"limit_rounded_at_places_just_entered",
+                    {{2, 1}, {1, 10.04}},
+                    3,
+                    {},
                     {{2, 1}, {1, 10.0}}},
-        SettingCase{"limit_rounded_at_places_stored_before", {{2, 10}, {1, 10.04}}, 0, {2},
+        SettingCase{"limit_rounded_at_places_stored_before",
+                    {{2, 10}, {1, 10.04}},
+                    0,
+                    {2},
                     {{1, RoundVal(10.04, 14, 2)}}},
         SettingCase{"size_0_refused_widths_compared_with_0",
-                    {{4, 0}, {9, 2}, {10, 2}, {11, 2}, {12, 2}}, 0, {4},
+                    {{4, 0}, {9, 2}, {10, 2}, {11, 2}, {12, 2}},
+                    0,
+                    {4},
                     {{9, 2}, {10, 2}, {11, 2}, {12, 2}}},
-        SettingCase{"widths_compared_with_the_new_size", {{4, 12}}, 0, {8, 9},
-                    {{4, 12}}},
+        SettingCase{"widths_compared_with_the_new_size", {{4, 12}}, 0, {8, 9}, {{4, 12}}},
         SettingCase{"two_refusals_in_checking_order", {{13, -1}, {0, 0}}, 0, {0, 13}, {}},
         SettingCase{"every_item_refused_in_checking_order",
-                    {{0, 0}, {1, -1}, {2, -1}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0},
-                     {8, -1}, {9, -1}, {10, -1}, {11, -1}, {12, -1}, {13, -1}},
-                    0, {0, 2, 3, 7, 1, 4, 5, 6, 8, 9, 10, 11, 12, 13}, {}},
-        SettingCase{"nan_refused_everywhere_it_is_checked", {{1, kNaN}, {4, kNaN}, {13, kNaN}},
-                    0, {1, 4, 8, 9, 10, 11, 12, 13}, {}},
-        SettingCase{"infinite_size_refuses_every_width", {{4, kInf}}, 0, {8, 9, 10, 11, 12},
-                    {{4, kInf}}},
+                    {{0, 0},
+                     {1, -1},
+                     {2, -1},
+                     {3, 0},
+                     {4, 0},
+                     {5, 0},
+                     {6, 0},
+                     {7, 0},
+                     {8, -1},
+                     {9, -1},
+                     {10, -1},
+                     {11, -1},
+                     {12, -1},
+                     {13, -1}},
+                    0,
+                    {0, 2, 3, 7, 1, 4, 5, 6, 8, 9, 10, 11, 12, 13},
+                    {}},
+        SettingCase{"nan_refused_everywhere_it_is_checked",
+                    {{1, kNaN}, {4, kNaN}, {13, kNaN}},
+                    0,
+                    {1, 4, 8, 9, 10, 11, 12, 13},
+                    {}},
+        SettingCase{
+            "infinite_size_refuses_every_width", {{4, kInf}}, 0, {8, 9, 10, 11, 12}, {{4, kInf}}},
         SettingCase{"infinite_limit_stays_infinite", {{1, kInf}}, 3, {}, {{1, kInf}}},
         SettingCase{"huge_real_accepted", {{13, 1e300}}, 3, {}, {{13, 1e300}}}),
     [](const ::testing::TestParamInfo<SettingCase> &i) { return std::string(i.param.name); });

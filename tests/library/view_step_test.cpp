@@ -80,10 +80,8 @@ TEST_F(ViewStepTest, ViewNamesOfTheHostsLongestLengthComeThroughWhole) {
   // whole name, so a name cut by even one byte names no view.
   const std::string kanji = "\x88\x9F";  // one full-width character
   const std::string names[] = {
-      std::string(UF_OBJ_NAME_LEN, 'N'),
-      std::string(UF_OBJ_NAME_LEN - 2, 'K') + kanji,
-      std::string(UF_OBJ_NAME_LEN - 1, 'L'),
-      std::string(UF_OBJ_NAME_LEN - 3, 'J') + kanji,
+      std::string(UF_OBJ_NAME_LEN, 'N'),     std::string(UF_OBJ_NAME_LEN - 2, 'K') + kanji,
+      std::string(UF_OBJ_NAME_LEN - 1, 'L'), std::string(UF_OBJ_NAME_LEN - 3, 'J') + kanji,
       std::string(UF_OBJ_NAME_LEN - 1, 'N'),  // the first one cut by a byte: another view
   };
   double scale = 0.5;
@@ -172,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         ViewFault{"highlight", "UF_DISP_set_highlight", true, "UF_OBJ_ask_name"},
         ViewFault{"name", "UF_OBJ_ask_name", true, "uc6442"},
         ViewFault{"wcs", "UF_CSYS_ask_wcs", false, "UF_CSYS_ask_matrix_of_object"},
-        ViewFault{"wcs_matrix", "UF_CSYS_ask_matrix_of_object", false,
-                  "UF_CSYS_ask_matrix_values"},
+        ViewFault{"wcs_matrix", "UF_CSYS_ask_matrix_of_object", false, "UF_CSYS_ask_matrix_values"},
         ViewFault{"wcs_values", "UF_CSYS_ask_matrix_values", false, ""}),
     [](const ::testing::TestParamInfo<ViewFault> &i) { return std::string(i.param.name); });
 

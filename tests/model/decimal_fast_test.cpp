@@ -61,8 +61,7 @@ std::vector<Value> GeneratedValues() {
     }
   }
   // Near 16, where the nudge stops counting, and near powers of ten.
-  for (double x : {16.0, 15.5, 16.5, 19.5, 18.125, 2.675, 1.6, 0.16, 160.0})
-    AddAround(&out, x, -1);
+  for (double x : {16.0, 15.5, 16.5, 19.5, 18.125, 2.675, 1.6, 0.16, 160.0}) AddAround(&out, x, -1);
   for (int e = -40; e <= 22; e++)
     AddAround(&out, std::strtod(("1e" + std::to_string(e)).c_str(), nullptr), -1);
   AddAround(&out, std::ldexp(1.0, 52), -1);  // where the fast digits stop
@@ -79,8 +78,8 @@ std::vector<Value> GeneratedValues() {
   }
   // Subnormals, the least normal, zeros, infinities, NaN.
   const double denorm = std::numeric_limits<double>::denorm_min();
-  for (double x : std::vector<double>{denorm, 3 * denorm, DBL_MIN, std::nextafter(DBL_MIN, 0.0), 0.0, -0.0, DBL_MAX,
-                   INFINITY, -INFINITY, NAN})
+  for (double x : std::vector<double>{denorm, 3 * denorm, DBL_MIN, std::nextafter(DBL_MIN, 0.0),
+                                      0.0, -0.0, DBL_MAX, INFINITY, -INFINITY, NAN})
     out.push_back({x, -1});
   for (int i = 0; i < 2000; i++) out.push_back({gen.Any(), -1});
   for (int i = 0; i < 1000; i++) out.push_back({gen.LogUniform(-3.0, 4.0), -1});
@@ -122,8 +121,8 @@ TEST(DecimalFast, CutAndReadBackMatchTheBigIntegers) {
           << refdec::Plain17(v.x) << " at " << p;
       if (!fast) continue;
       double want = exact::RoundText(v.x, p);
-      ASSERT_EQ(Bits(got), Bits(want)) << exact::FixedText(v.x, p) << " from "
-                                       << refdec::Plain17(v.x) << " at " << p;
+      ASSERT_EQ(Bits(got), Bits(want))
+          << exact::FixedText(v.x, p) << " from " << refdec::Plain17(v.x) << " at " << p;
     }
   }
 }
@@ -163,7 +162,8 @@ TEST(DecimalFast, ScaleMatchesTheBigIntegers) {
       continue;
     }
     std::string digits = std::to_string(c.d);
-    double want = c.d == 0 ? 0.0 : DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), c.k);
+    double want =
+        c.d == 0 ? 0.0 : DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), c.k);
     ASSERT_EQ(Bits(got), Bits(want)) << digits << "e" << c.k;
   }
 }

@@ -18,9 +18,9 @@ namespace {
 using refdec::Bits;
 
 // Same double, sign of zero included.
-#define EXPECT_SAME_DOUBLE(got, want, what)                                       \
-  EXPECT_EQ(Bits(got), Bits(want)) << (what) << ": got " << refdec::Plain17(got) \
-                                   << ", want " << refdec::Plain17(want)
+#define EXPECT_SAME_DOUBLE(got, want, what) \
+  EXPECT_EQ(Bits(got), Bits(want))          \
+      << (what) << ": got " << refdec::Plain17(got) << ", want " << refdec::Plain17(want)
 
 std::string AllDigits(double x) {
   std::string digits;
@@ -48,18 +48,48 @@ std::string WithoutExponent(const std::string &text) {
 
 TEST(DecimalParse, MatchesStrtodOnHandPickedTexts) {
   const std::vector<std::string> texts = {
-      "0", "-0", "-0.000", "0.000", "+1.5", "1.63", "0.1", ".5", "-.5", "5.",
-      "007.2500", "1e-15", "1E+22", "1e23", "0.268", "16.3",
+      "0",
+      "-0",
+      "-0.000",
+      "0.000",
+      "+1.5",
+      "1.63",
+      "0.1",
+      ".5",
+      "-.5",
+      "5.",
+      "007.2500",
+      "1e-15",
+      "1E+22",
+      "1e23",
+      "0.268",
+      "16.3",
       "2.2250738585072011e-308",  // just below the least normal double
       "2.2250738585072012e-308",
-      "4.9e-324", "2.4703282292062328e-324", "2.4703282292062327e-324",
-      "1.7976931348623158e308", "1.7976931348623159e308",
+      "4.9e-324",
+      "2.4703282292062328e-324",
+      "2.4703282292062327e-324",
+      "1.7976931348623158e308",
+      "1.7976931348623159e308",
       "9007199254740993",  // 2^53 + 1: a tie, goes to the even 2^53
       "9007199254740995",  // 2^53 + 3: a tie, goes to the even 2^53 + 4
-      "1" + std::string(400, '0'), "-1" + std::string(308, '0'),
-      "0." + std::string(400, '0') + "1", "-0." + std::string(322, '0') + "5",
-      "12.5abc", "1e", "1e+", "1e-", "3.e2", "", "-", ".", "abc", "+",
-      "1e999999999999", "1e-999999999999", "0e999999999",
+      "1" + std::string(400, '0'),
+      "-1" + std::string(308, '0'),
+      "0." + std::string(400, '0') + "1",
+      "-0." + std::string(322, '0') + "5",
+      "12.5abc",
+      "1e",
+      "1e+",
+      "1e-",
+      "3.e2",
+      "",
+      "-",
+      ".",
+      "abc",
+      "+",
+      "1e999999999999",
+      "1e-999999999999",
+      "0e999999999",
       "123456789012345678901234567890",
   };
   for (const std::string &text : texts) {
@@ -87,8 +117,9 @@ TEST(DecimalParse, ReadsInfinityAndNan) {
 // Every double comes back from its 17-digit text, plain or with exponent.
 TEST(DecimalParse, RoundTripsSeventeenDigits) {
   refdec::Doubles gen(0x5eed0011);
-  std::vector<double> values = {DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, -5e-324, 0.0, -0.0,
-                                std::nextafter(DBL_MIN, 0.0), 1.0, 0.1};
+  std::vector<double> values = {DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324,
+                                -5e-324, 0.0,      -0.0,    std::nextafter(DBL_MIN, 0.0),
+                                1.0,     0.1};
   for (int i = 0; i < 100000; i++) values.push_back(gen.Any());
   for (double x : values) {
     std::string plain = AllDigits(x);
@@ -130,8 +161,8 @@ TEST(DecimalParse, RoundsHalfwayPointsAndTheirNeighbours) {
   probe += 1e-18L;
   if (probe == 1.0L) GTEST_SKIP() << "long double is no wider than double here";
   refdec::Doubles gen(0x5eed0013);
-  std::vector<double> lows = {DBL_MAX, std::nextafter(DBL_MIN, 0.0), DBL_MIN, 0.0, 5e-324,
-                              1.0, std::nextafter(1.0, 0.0), 9007199254740992.0};
+  std::vector<double> lows = {DBL_MAX, std::nextafter(DBL_MIN, 0.0), DBL_MIN,           0.0, 5e-324,
+                              1.0,     std::nextafter(1.0, 0.0),     9007199254740992.0};
   for (int i = 0; i < 3000; i++) lows.push_back(std::fabs(gen.AnyBits()));
   for (int i = 0; i < 2000; i++) lows.push_back(std::fabs(gen.LogUniform(-20, 20)));
   for (double lo : lows) {

@@ -27,8 +27,8 @@ inline double ScaleText(const std::string &text) {
     if (!(digits.empty() && c == '0')) digits += c;
     if (after_point) k--;
   }
-  double magnitude = digits.empty() ? 0.0
-                                    : DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), k);
+  double magnitude =
+      digits.empty() ? 0.0 : DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), k);
   return negative ? -magnitude : magnitude;
 }
 

@@ -121,9 +121,12 @@ class Doubles {
 
   double Any() {
     switch (rng_() % 3) {
-      case 0: return AnyBits();
-      case 1: return LogUniform(-30.0, 30.0);
-      default: return ShortDecimal(17, 20);
+      case 0:
+        return AnyBits();
+      case 1:
+        return LogUniform(-30.0, 30.0);
+      default:
+        return ShortDecimal(17, 20);
     }
   }
 

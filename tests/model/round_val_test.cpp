@@ -43,8 +43,8 @@ TEST(RoundVal, EdgeCases) {
       {-7.5, 0, -8.0, "-8"},
       {15.5, 0, 16.0, "16"},
       {12.344, 2, 1.234 * 10, "12.34"},
-      {16.5, 0, 16.0, "16"},  // nudge lost; 1.65's double is below it even at 17 digits
-      {19.5, 0, 20.0, "20"},  // 1.95's double reads 1.9500000000000000 at 17 digits
+      {16.5, 0, 16.0, "16"},             // nudge lost; 1.65's double is below it even at 17 digits
+      {19.5, 0, 20.0, "20"},             // 1.95's double reads 1.9500000000000000 at 17 digits
       {18.125, 2, 1.813 * 10, "18.13"},  // 1.8125 is exact and the cut digit is 5
       {16.3, 1, std::nextafter(16.3, 0.0), "16.3"},  // 1.63 x 10, just below 16.3
       {root_half, 14, 0.070710678118655 * 10, "0.70710678118655"},
@@ -77,8 +77,8 @@ TEST(RoundVal, GuardSetsTheNudge) {
     const char *text;
   };
   const Case cases[] = {
-      {2.675, 14, 2, "2.68"},  {2.675, 13, 2, "2.68"},   {2.675, 15, 2, "2.67"},
-      {2.675, 30, 2, "2.67"},  {-2.675, 15, 2, "-2.67"}, {-2.675, 14, 2, "-2.68"},
+      {2.675, 14, 2, "2.68"}, {2.675, 13, 2, "2.68"},   {2.675, 15, 2, "2.67"},
+      {2.675, 30, 2, "2.67"}, {-2.675, 15, 2, "-2.67"}, {-2.675, 14, 2, "-2.68"},
       {0.0139, 1, 2, "0.02"},  // a nudge of 0.01
       {0.0139, 2, 2, "0.01"},
   };
@@ -175,7 +175,7 @@ TEST(RoundVal, RoundedValuesStayBelowSixteen) {
 // zeros: the result is finite, keeps its sign and stays within a few
 // units in the last place of x.
 TEST(RoundVal, HugeValuesStaySound) {
-  const double values[] = {1e15, -1e15, 1e300, -1e300, 1e22, 123456789012345678.0,
+  const double values[] = {1e15,   -1e15,           1e300,   -1e300,  1e22, 123456789012345678.0,
                            4.5e15, -9.87654321e200, DBL_MAX, -DBL_MAX};
   for (double x : values) {
     for (int places : {0, 9, kGuard}) {

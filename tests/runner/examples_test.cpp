@@ -35,20 +35,20 @@ TEST(BundledExamples, EachRunsCleanly) {
 }
 
 TEST(SixHoleExample, TwoRowsOfSixThenFourOfTen) {
-  const auto r = quorne_test::run_scenario_file(quorne_test::source_dir() + "/examples/six_holes.json");
+  const auto r =
+      quorne_test::run_scenario_file(quorne_test::source_dir() + "/examples/six_holes.json");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   // Selected in the order A1, B1, A2, A3, B2, A4; the diameter 6 holes (B)
   // come first in selection order, then the diameter 10 ones. Positions
   // are model distances from the plate's corner: sheet distances divided
   // by the view's scale of 0.5.
   const std::vector<std::string> expected = {
-      "番号", "直径", "Ｘ", "Ｙ",
-      "1", "1", "6.00", "40.00", "40.00",    // B1 at (40, 40)
-      "2", "2", "6.00", "80.00", "40.00",    // B2 at (80, 40)
-      "3", "3", "10.00", "10.00", "10.00",   // A1 at (10, 10)
-      "4", "4", "10.00", "110.00", "10.00",  // A2 at (110, 10)
-      "5", "5", "10.00", "110.00", "70.00",  // A3 (a face) at (110, 70)
-      "6", "6", "10.00", "10.00", "70.00",   // A4 (a face, axis reversed) at (10, 70)
+      "番号", "直径", "Ｘ",    "Ｙ",     "1",     "1", "6.00", "40.00", "40.00",  // B1 at (40, 40)
+      "2",    "2",    "6.00",  "80.00",  "40.00",                                 // B2 at (80, 40)
+      "3",    "3",    "10.00", "10.00",  "10.00",                                 // A1 at (10, 10)
+      "4",    "4",    "10.00", "110.00", "10.00",                                 // A2 at (110, 10)
+      "5",    "5",    "10.00", "110.00", "70.00",  // A3 (a face) at (110, 70)
+      "6",    "6",    "10.00", "10.00",  "70.00",  // A4 (a face, axis reversed) at (10, 70)
   };
   EXPECT_EQ(quorne_test::note_texts(r.part), expected);
 

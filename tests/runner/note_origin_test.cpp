@@ -55,7 +55,8 @@ TEST_P(NoteOrigin, TranscriptJsonAndDrawingShowTheNoteWhereTheHostKeepsIt) {
   EXPECT_EQ(notes[0]["origin"][2].get<double>(), kZ);
   EXPECT_EQ(notes[0]["prefs"]["alignment"], 6);
   // Its text lies left of the origin, around its height: 3 wide, 5 high.
-  EXPECT_EQ(notes[0]["text_box"], nlohmann::json({{"left", -3.0}, {"right", 0.0}, {"top", 2.5}, {"bottom", -2.5}}));
+  EXPECT_EQ(notes[0]["text_box"],
+            nlohmann::json({{"left", -3.0}, {"right", 0.0}, {"top", 2.5}, {"bottom", -2.5}}));
 
   char at[96];
   std::snprintf(at, sizeof at, "\"点\" at (%g, %g, %g)", c.x, c.y, kZ);
@@ -66,7 +67,8 @@ TEST_P(NoteOrigin, TranscriptJsonAndDrawingShowTheNoteWhereTheHostKeepsIt) {
   std::snprintf(drawn, sizeof drawn, "<text transform=\"translate(%g ", c.x - 3);
   const size_t text = svg.find(drawn);
   ASSERT_NE(text, std::string::npos) << drawn << "\n" << svg;
-  EXPECT_EQ(svg.find("scale(0.6 1)\" font-size=\"5\" textLength=\"5\"", text), svg.find(" scale(", text) + 1)
+  EXPECT_EQ(svg.find("scale(0.6 1)\" font-size=\"5\" textLength=\"5\"", text),
+            svg.find(" scale(", text) + 1)
       << svg;
 }
 
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, NoteOrigin,
     testing::Values(Case{"OriginSetAfterThePreferences", TEST_MODULE_note_two_origins, kX, kY},
                     Case{"OriginNotSetAgain", TEST_MODULE_note_one_origin, kMovedX, kMovedY},
-                    Case{"OriginSetBeforeThePreferences", TEST_MODULE_note_origin_first, kMovedX, kMovedY}),
+                    Case{"OriginSetBeforeThePreferences", TEST_MODULE_note_origin_first, kMovedX,
+                         kMovedY}),
     [](const testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -2,8 +2,8 @@
 // six decimals, trailing zeros dropped, checked against hand-worked cases
 // and against glibc's exact %.6f over many generated values.
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -32,29 +32,29 @@ TEST_P(NumberTextCase, Prints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberTextCase,
-    testing::Values(
-        Case{0.0, 6, "0"}, Case{-0.0, 6, "0"}, Case{1.5, 6, "1.5"}, Case{100.0, 6, "100"},
-        Case{-42.25, 6, "-42.25"}, Case{0.1, 6, "0.1"}, Case{1.0 / 3, 6, "0.333333"},
-        Case{2.0 / 3, 6, "0.666667"}, Case{-2.0 / 3, 6, "-0.666667"},
-        // Values that round to zero lose their sign.
-        Case{-2.5e-7, 6, "0"}, Case{-4e-7, 6, "0"},
-        // The double nearest 5e-7 lies below it; the one nearest 1.5e-6 above.
-        Case{5e-7, 6, "0"}, Case{1.5e-6, 6, "0.000002"}, Case{-1.5e-6, 6, "-0.000002"},
-        // Exact binary ties go to the even digit.
-        Case{0.5, 0, "0"}, Case{1.5, 0, "2"}, Case{2.5, 0, "2"}, Case{-2.5, 0, "-2"},
-        Case{0.125, 2, "0.12"}, Case{0.375, 2, "0.38"},
-        // 2.675 is held as 2.67499999999999982236431605997495353221893310546875.
-        Case{2.675, 2, "2.67"},
-        // Both lie just below their halfway point, and carry no further.
-        Case{9.9999995, 6, "9.999999"}, Case{123456.7890125, 6, "123456.789012"},
-        // A carry through every digit.
-        Case{9.9999996, 6, "10"}, Case{-999.9999999, 6, "-1000"},
-        Case{1e22, 6, "10000000000000000000000"},
-        Case{9007199254740993.0, 0, "9007199254740992"},
-        Case{std::numeric_limits<double>::denorm_min(), 20, "0"},
-        Case{std::numeric_limits<double>::infinity(), 6, "inf"},
-        Case{-std::numeric_limits<double>::infinity(), 6, "-inf"},
-        Case{std::numeric_limits<double>::quiet_NaN(), 6, "nan"}));
+    testing::Values(Case{0.0, 6, "0"}, Case{-0.0, 6, "0"}, Case{1.5, 6, "1.5"},
+                    Case{100.0, 6, "100"}, Case{-42.25, 6, "-42.25"}, Case{0.1, 6, "0.1"},
+                    Case{1.0 / 3, 6, "0.333333"}, Case{2.0 / 3, 6, "0.666667"},
+                    Case{-2.0 / 3, 6, "-0.666667"},
+                    // Values that round to zero lose their sign.
+                    Case{-2.5e-7, 6, "0"}, Case{-4e-7, 6, "0"},
+                    // The double nearest 5e-7 lies below it; the one nearest 1.5e-6 above.
+                    Case{5e-7, 6, "0"}, Case{1.5e-6, 6, "0.000002"}, Case{-1.5e-6, 6, "-0.000002"},
+                    // Exact binary ties go to the even digit.
+                    Case{0.5, 0, "0"}, Case{1.5, 0, "2"}, Case{2.5, 0, "2"}, Case{-2.5, 0, "-2"},
+                    Case{0.125, 2, "0.12"}, Case{0.375, 2, "0.38"},
+                    // 2.675 is held as 2.67499999999999982236431605997495353221893310546875.
+                    Case{2.675, 2, "2.67"},
+                    // Both lie just below their halfway point, and carry no further.
+                    Case{9.9999995, 6, "9.999999"}, Case{123456.7890125, 6, "123456.789012"},
+                    // A carry through every digit.
+                    Case{9.9999996, 6, "10"}, Case{-999.9999999, 6, "-1000"},
+                    Case{1e22, 6, "10000000000000000000000"},
+                    Case{9007199254740993.0, 0, "9007199254740992"},
+                    Case{std::numeric_limits<double>::denorm_min(), 20, "0"},
+                    Case{std::numeric_limits<double>::infinity(), 6, "inf"},
+                    Case{-std::numeric_limits<double>::infinity(), 6, "-inf"},
+                    Case{std::numeric_limits<double>::quiet_NaN(), 6, "nan"}));
 
 // glibc's %.6f is exact with ties to even, which is the rule number_text
 // follows; only the trimming differs.

@@ -2,9 +2,9 @@
 // kind of change to a loaded object named, and nothing named when nothing
 // changed. The changes are made by the test between loading and the run,
 // where the command itself would make them.
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,17 +42,22 @@ const Change kChanges[] = {
     {"Name", [] { Named("A").name = "B"; }, "arc \"A\": renamed \"B\""},
     {"Highlight", [] { Named("A").highlighted = true; }, "arc \"A\": left highlighted"},
     {"Deleted", [] { Named("A").alive = false; }, "arc \"A\": deleted"},
-    {"ItsMatrix", [] { sim::find(Named("A").arc.matrix_tag)->matrix[8] = -1; }, " matrix: geometry or data changed"},
+    {"ItsMatrix", [] { sim::find(Named("A").arc.matrix_tag)->matrix[8] = -1; },
+     " matrix: geometry or data changed"},
     {"NoteText", [] { Named("N").note.lines[0] = "m"; }, "note \"N\": geometry or data changed"},
-    {"NoteSize", [] {
+    {"NoteSize",
+     [] {
        sim::Prefs p = Named("N").note.prefs;
        p.mpr[sim::kMprCharSize] = 7;
        Named("N").note.prefs = p;
-     }, "note \"N\": geometry or data changed"},
-    {"ColourAndRadius", [] {
+     },
+     "note \"N\": geometry or data changed"},
+    {"ColourAndRadius",
+     [] {
        Named("A").color = 2;
        Named("A").arc.radius = 1;
-     }, "arc \"A\": colour 1 -> 2, geometry or data changed"},
+     },
+     "arc \"A\": colour 1 -> 2, geometry or data changed"},
 };
 
 class PartChanges : public testing::TestWithParam<Change> {};
@@ -62,7 +67,8 @@ TEST_P(PartChanges, AreListedByWhatChanged) {
   const quorne_test::TempDir temp;
   const std::string path = temp.file("part.json");
   std::ofstream(path, std::ios::binary) << kPart;
-  const sim::RunInfo info = sim::run_scenario(path, TEST_MODULE_unload, [&](sim::World &) { c.make(); });
+  const sim::RunInfo info =
+      sim::run_scenario(path, TEST_MODULE_unload, [&](sim::World &) { c.make(); });
   ASSERT_EQ(info.exit_code, sim::kExitOk) << info.error;
   const std::string text = sim::transcript(info, sim::world());
   const size_t at = text.find("== part objects changed by the command (");
@@ -78,6 +84,8 @@ TEST_P(PartChanges, AreListedByWhatChanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PartChanges, testing::ValuesIn(kChanges),
-                         [](const testing::TestParamInfo<Change> &i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Change> &i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace

@@ -143,7 +143,9 @@ TEST(Runner, MisuseAndLeaksExitWithFour) {
   const RunResult leak = run_module(TEST_MODULE_leak, with_arc);
   EXPECT_EQ(leak.exit_code, 4) << leak.out;
   find_or_fail(leak.out, "  picked \"C1\"");
-  find_or_fail(leak.out, "== host arrays not released (1)\n  from UF_UI_select_with_class_dialog, 1 elements\n");
+  find_or_fail(
+      leak.out,
+      "== host arrays not released (1)\n  from UF_UI_select_with_class_dialog, 1 elements\n");
   ASSERT_EQ(leak.part["leaks"].size(), 1u);
   EXPECT_EQ(leak.part["leaks"][0]["op"], "UF_UI_select_with_class_dialog");
   EXPECT_EQ(leak.part["misuses"], 0);
@@ -152,7 +154,9 @@ TEST(Runner, MisuseAndLeaksExitWithFour) {
 TEST(Runner, ASessionLeftOpenWhenUfusrReturnsExitsWithFour) {
   const RunResult open = run_module(TEST_MODULE_open_session);
   EXPECT_EQ(open.exit_code, 4) << open.out;
-  find_or_fail(open.out, "MISUSE in ufusr: returned with 1 API session still open: UF_initialize without its UF_terminate\n");
+  find_or_fail(open.out,
+               "MISUSE in ufusr: returned with 1 API session still open: UF_initialize without its "
+               "UF_terminate\n");
   find_or_fail(open.out, "== misuse: 1\n");
   EXPECT_EQ(open.part["misuses"], 1);
 
@@ -174,7 +178,8 @@ TEST(Runner, AnswerForAnotherDialogIsFlaggedAndExitsWithFour) {
   })";
   const RunResult r = run_module(TEST_MODULE_unload, scenario);
   EXPECT_EQ(r.exit_code, 4) << r.out;
-  const size_t error = find_or_fail(r.out, "SCENARIO ERROR in uc1616: answer script[0] is for a class");
+  const size_t error =
+      find_or_fail(r.out, "SCENARIO ERROR in uc1616: answer script[0] is for a class");
   EXPECT_LT(error, find_or_fail(r.out, "  answered cancel"));
   find_or_fail(r.out, "== objects left by the command (0)\n");
   EXPECT_EQ(r.part["misuses"], 1);
@@ -235,7 +240,8 @@ TEST(Runner, FailuresOutsideTheScenarioSayWhatIsWrongAndWhere) {
   const fs::path dir = temp.path();
   const fs::path scenario = dir / "s.json";
   std::ofstream(scenario) << kPointScenario;
-  const std::string runner = shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(TEST_MODULE_unload);
+  const std::string runner =
+      shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(TEST_MODULE_unload);
   const std::string missing = (dir / "missing").string(), s = shell_quote(scenario.string());
   struct Case {
     std::string args;
@@ -268,28 +274,36 @@ TEST(Runner, ScriptAnswersLeftUnusedAreAWarning) {
                                             { "dialog": "menu" }, { "dialog": "point" } ]})";
   const RunResult r = run_module(TEST_MODULE_unload, three, false);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  find_or_fail(r.out, "== script answers left unused: 2 (WARNING: the run ended before script[1] and those after "
-                      "it were asked)\n");
+  find_or_fail(
+      r.out,
+      "== script answers left unused: 2 (WARNING: the run ended before script[1] and those after "
+      "it were asked)\n");
   find_or_fail(r.err, "quorne-sim: warning: ");
-  find_or_fail(r.err, "2 script answers left unused (from script[1]): the run ended before they were asked\n");
+  find_or_fail(
+      r.err,
+      "2 script answers left unused (from script[1]): the run ended before they were asked\n");
   const RunResult one = run_module(TEST_MODULE_unload, kPointScenario, false);
   find_or_fail(one.out, "== script answers left unused: 0\n");
   EXPECT_EQ(one.err, "");
 }
 
 TEST(Runner, HelpExplainsEveryOption) {
-  const RunResult r = quorne_test::run_command(quorne_test::shell_quote(quorne_test::runner_path()) + " --help");
+  const RunResult r =
+      quorne_test::run_command(quorne_test::shell_quote(quorne_test::runner_path()) + " --help");
   EXPECT_EQ(r.exit_code, 0);
-  find_or_fail(r.out, "  --module PATH   the user-function module to load and run (default: quorne.so");
+  find_or_fail(r.out,
+               "  --module PATH   the user-function module to load and run (default: quorne.so");
   find_or_fail(r.out, "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt");
   find_or_fail(r.out, "DIR must exist");
-  for (const char *option : {"--json FILE", "--svg FILE", "--interactive"}) find_or_fail(r.out, option);
+  for (const char *option : {"--json FILE", "--svg FILE", "--interactive"})
+    find_or_fail(r.out, option);
 }
 
 TEST(Runner, UsageErrorsExitWithTwo) {
   using quorne_test::shell_quote;
   const std::string runner = shell_quote(quorne_test::runner_path());
-  for (const std::string args : {"", "--bogus x.json", "a.json b.json", "--json", "--out-dir d --json j a.json"}) {
+  for (const std::string args :
+       {"", "--bogus x.json", "a.json b.json", "--json", "--out-dir d --json j a.json"}) {
     const RunResult r = quorne_test::run_command(runner + " " + args);
     EXPECT_EQ(r.exit_code, 2) << args;
     EXPECT_NE(r.err.find("usage: quorne-sim"), std::string::npos) << args << r.err;

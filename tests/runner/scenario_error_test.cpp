@@ -11,14 +11,15 @@ namespace {
 struct BadScenario {
   const char *name;
   std::string json;
-  std::string path;      // the JSON path the message must name ("" for none)
-  std::string message;   // a piece of the message
+  std::string path;     // the JSON path the message must name ("" for none)
+  std::string message;  // a piece of the message
 };
 
 std::string arcs(const std::string &arc) { return R"({"part": {"arcs": [)" + arc + "]}}"; }
 std::string with_script(const std::string &answer) {
   return R"({"part": {"views": [{"name": "V1"}], "arcs": [{"name": "H1", "radius": 1}]},
-             "script": [{"dialog": "point"}, )" + answer + "]}";
+             "script": [{"dialog": "point"}, )" +
+         answer + "]}";
 }
 std::string with_fault(const std::string &fault) { return R"({"faults": [)" + fault + "]}"; }
 
@@ -29,15 +30,17 @@ const BadScenario kCases[] = {
     {"OnlyWhiteSpace", " \n\t\r\n", "", "the file holds only white space"},
     {"RootNotObject", "[1, 2]", "", "must be an object"},
     {"UnknownTopField", R"({"parts": {}})", "parts", "unknown field"},
-    {"UnknownArcField", arcs(R"({"name": "H1", "radius": 1, "radious": 2})"), "part.arcs[0].radious",
-     "unknown field"},
+    {"UnknownArcField", arcs(R"({"name": "H1", "radius": 1, "radious": 2})"),
+     "part.arcs[0].radious", "unknown field"},
     {"FieldGivenTwice", arcs(R"({"name": "H1", "radius": 1, "radius": 2})"), "part.arcs[0].radius",
      "given twice"},
-    {"WrongType", arcs(R"({"name": "H1", "radius": "five"})"), "part.arcs[0].radius", "must be a number"},
+    {"WrongType", arcs(R"({"name": "H1", "radius": "five"})"), "part.arcs[0].radius",
+     "must be a number"},
     {"ZeroRadius", arcs(R"({"name": "H1", "radius": 0})"), "part.arcs[0].radius", "greater than 0"},
     {"MissingRadius", arcs(R"({"name": "H1"})"), "part.arcs[0].radius", "missing"},
     {"ThirdArcBadCentre",
-     arcs(R"({"name": "A", "radius": 1}, {"name": "B", "radius": 1}, {"name": "C", "radius": 1, "center": [1, 2]})"),
+     arcs(
+         R"({"name": "A", "radius": 1}, {"name": "B", "radius": 1}, {"name": "C", "radius": 1, "center": [1, 2]})"),
      "part.arcs[2].center", "3 numbers"},
     {"DuplicateName", arcs(R"({"name": "H1", "radius": 1}, {"name": "H1", "radius": 2})"),
      "part.arcs[1].name", "duplicate name \"H1\" (first given at part.arcs[0].name)"},
@@ -51,39 +54,42 @@ const BadScenario kCases[] = {
     {"NameNotInCp932", arcs(R"({"name": "⌀10", "radius": 1})"), "part.arcs[0].name",
      "code page 932 cannot hold"},
     {"EmptyName", arcs(R"({"name": "", "radius": 1})"), "part.arcs[0].name", "must not be empty"},
-    {"NameLikeADeselect", arcs(R"({"name": "-H1", "radius": 1})"), "part.arcs[0].name", "must not start"},
-    {"NonUnitNormal", arcs(R"({"name": "H1", "radius": 1, "normal": [0, 0, 2]})"), "part.arcs[0].normal",
-     "unit vector"},
+    {"NameLikeADeselect", arcs(R"({"name": "-H1", "radius": 1})"), "part.arcs[0].name",
+     "must not start"},
+    {"NonUnitNormal", arcs(R"({"name": "H1", "radius": 1, "normal": [0, 0, 2]})"),
+     "part.arcs[0].normal", "unit vector"},
     {"ZeroAxis",
      R"({"part": {"faces": [{"name": "F", "point": [0,0,0], "axis": [0,0,0], "radius": 1}]}})",
      "part.faces[0].axis", "zero vector"},
     {"MatrixRowsNotPerpendicular",
-     R"({"part": {"views": [{"name": "V", "matrix": [1,0,0, 1,1,0, 0,0,1]}]}})", "part.views[0].matrix",
-     "rows 1 and 2 are not perpendicular"},
+     R"({"part": {"views": [{"name": "V", "matrix": [1,0,0, 1,1,0, 0,0,1]}]}})",
+     "part.views[0].matrix", "rows 1 and 2 are not perpendicular"},
     {"MatrixRowNotUnit",
      R"({"part": {"objects": [{"name": "M", "kind": "matrix", "matrix": [2,0,0, 0,1,0, 0,0,1]}]}})",
      "part.objects[0].matrix", "row 1 is not a unit vector"},
     {"MatrixTooShort", R"({"part": {"wcs": {"matrix": [1,0,0, 0,1,0]}}})", "part.wcs.matrix",
      "9 numbers"},
-    {"MatrixReflection",
-     R"({"part": {"wcs": {"matrix": [1,0,0, 0,1,0, 0,0,-1]}}})", "part.wcs.matrix", "reflection"},
-    {"AxesNotPerpendicular",
-     R"({"part": {"wcs": {"x_axis": [1,0,0], "y_axis": [0.6,0.8,0]}}})", "part.wcs.y_axis", "perpendicular"},
-    {"HalfOfTheAxes", R"({"part": {"wcs": {"x_axis": [1,0,0]}}})", "part.wcs.x_axis", "needs y_axis"},
+    {"MatrixReflection", R"({"part": {"wcs": {"matrix": [1,0,0, 0,1,0, 0,0,-1]}}})",
+     "part.wcs.matrix", "reflection"},
+    {"AxesNotPerpendicular", R"({"part": {"wcs": {"x_axis": [1,0,0], "y_axis": [0.6,0.8,0]}}})",
+     "part.wcs.y_axis", "perpendicular"},
+    {"HalfOfTheAxes", R"({"part": {"wcs": {"x_axis": [1,0,0]}}})", "part.wcs.x_axis",
+     "needs y_axis"},
     {"NormalAndMatrix",
      arcs(R"({"name": "H1", "radius": 1, "normal": [0,0,1], "matrix": [1,0,0,0,1,0,0,0,1]})"),
      "part.arcs[0].normal", "not both"},
     {"DegreesAndRadians", arcs(R"({"name": "H1", "radius": 1, "end_angle": 360, "end_rad": 6.28})"),
      "part.arcs[0].end_rad", "not both"},
-    {"ScaleNotPositive", R"({"part": {"views": [{"name": "V", "scale": -0.5}]}})", "part.views[0].scale",
-     "greater than 0"},
+    {"ScaleNotPositive", R"({"part": {"views": [{"name": "V", "scale": -0.5}]}})",
+     "part.views[0].scale", "greater than 0"},
     {"StatusOutOfRange", R"({"part": {"views": [{"name": "V", "scale_status": 4294967296}]}})",
      "part.views[0].scale_status", "32-bit"},
     {"FractionalStatus", R"({"part": {"views": [{"name": "V", "scale_status": 1.5}]}})",
      "part.views[0].scale_status", "whole number"},
     {"UnknownObjectKind", R"({"part": {"objects": [{"name": "S", "kind": "solid"}]}})",
      "part.objects[0].kind", "unknown kind \"solid\""},
-    {"ColourOutOfRange", R"({"part": {"objects": [{"name": "L", "kind": "line", "start": [0,0,0], "end": [1,0,0], "color": 217}]}})",
+    {"ColourOutOfRange",
+     R"({"part": {"objects": [{"name": "L", "kind": "line", "start": [0,0,0], "end": [1,0,0], "color": 217}]}})",
      "part.objects[0].color", "from 0 to 216"},
     {"MpiWrongLength", R"({"part": {"preferences": {"mpi": [1, 2, 3]}}})", "part.preferences.mpi",
      "exactly 100"},
@@ -91,7 +97,8 @@ const BadScenario kCases[] = {
      "part.preferences.mpr.70", "index from 0 to 69"},
     {"PreferenceSetTwice", R"({"part": {"preferences": {"mpi": {"30": 5}, "alignment": 6}}})",
      "part.preferences.alignment", "same preference as part.preferences.mpi.30"},
-    {"SymbolTooLong", R"({"part": {"preferences": {"radius_symbol": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0"}}})",
+    {"SymbolTooLong",
+     R"({"part": {"preferences": {"radius_symbol": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0"}}})",
      "part.preferences.radius_symbol", "at most 26"},
     {"FailMessageTooLong",
      R"({"host": {"fail_messages": {"7": ")" + std::string(67, 'x') + std::string(22, 'x') +
@@ -105,8 +112,8 @@ const BadScenario kCases[] = {
      "unknown kind \"slider\""},
     {"UnknownAction", with_script(R"({"dialog": "class", "action": "maybe"})"), "script[1].action",
      "unknown kind \"maybe\""},
-    {"ActionAndRaw", with_script(R"({"dialog": "menu", "action": "ok", "raw": 3})"), "script[1].raw",
-     "not both"},
+    {"ActionAndRaw", with_script(R"({"dialog": "menu", "action": "ok", "raw": 3})"),
+     "script[1].raw", "not both"},
     {"PickOfUnknownName", with_script(R"({"dialog": "class", "picks": ["H1", "H9"]})"),
      "script[1].picks[1]", "no object named \"H9\""},
     {"DeselectOfUnknownName", with_script(R"({"dialog": "class", "picks": ["-H2"]})"),
@@ -120,11 +127,13 @@ const BadScenario kCases[] = {
     {"EditNotANumber", with_script(R"({"dialog": "menu", "edits": {"2": "three"}})"),
      "script[1].edits.2", "must be a number"},
     {"ScriptNotAnArray", R"({"script": {"dialog": "point"}})", "script", "must be an array"},
-    {"UnknownFaultOp", with_fault(R"({"op": "UF_bogus"})"), "faults[0].op", "unknown host operation"},
+    {"UnknownFaultOp", with_fault(R"({"op": "UF_bogus"})"), "faults[0].op",
+     "unknown host operation"},
     {"FaultOnUncheckedOp", with_fault(R"({"op": "UF_MTX3_z_vec"})"), "faults[0].op",
      "cannot be made to fail"},
     {"FaultNthZero", with_fault(R"({"op": "*", "nth": 0})"), "faults[0].nth", "1 or more"},
-    {"FaultStatusZero", with_fault(R"({"op": "*", "status": 0})"), "faults[0].status", "must not be 0"},
+    {"FaultStatusZero", with_fault(R"({"op": "*", "status": 0})"), "faults[0].status",
+     "must not be 0"},
     {"FaultUnknownMode", with_fault(R"({"op": "*", "mode": "sometimes"})"), "faults[0].mode",
      "unknown kind"},
 };
@@ -144,7 +153,8 @@ TEST_P(MalformedScenario, NamesTheFieldAndExitsWithTwo) {
   const std::string prefix = "quorne-sim: scenario error in ";
   ASSERT_EQ(r.err.compare(0, prefix.size(), prefix), 0) << r.err;
   const std::string where = c.path.empty() ? ": " : ": " + c.path + ": ";
-  EXPECT_NE(r.err.find(where), std::string::npos) << "path " << c.path << " not named in: " << r.err;
+  EXPECT_NE(r.err.find(where), std::string::npos)
+      << "path " << c.path << " not named in: " << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 }
 
@@ -156,7 +166,8 @@ TEST(MalformedScenario, MissingFileExitsWithTwo) {
   o.module = TEST_MODULE_unload;
   const auto r = quorne_test::run_scenario_file("/nonexistent/scenario.json", o);
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("scenario error in /nonexistent/scenario.json: there is no such file\n"), std::string::npos)
+  EXPECT_NE(r.err.find("scenario error in /nonexistent/scenario.json: there is no such file\n"),
+            std::string::npos)
       << r.err;
 }
 
@@ -166,7 +177,8 @@ TEST(MalformedScenario, AFolderIsNoScenario) {
   const std::string folder = quorne_test::source_dir() + "/examples";
   const auto r = quorne_test::run_scenario_file(folder, o);
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.err.find("scenario error in " + folder + ": it is a folder, not a scenario file\n"), std::string::npos)
+  EXPECT_NE(r.err.find("scenario error in " + folder + ": it is a folder, not a scenario file\n"),
+            std::string::npos)
       << r.err;
 }
 

@@ -85,7 +85,8 @@ TEST_F(ScenarioRead, HostFlagsAndFailMessages) {
   EXPECT_FALSE(w.listing_openable);
   EXPECT_EQ(s.description, "every section");
   ASSERT_EQ(w.fail_messages.count(7), 1u);
-  EXPECT_EQ(w.fail_messages.at(7), "\x89\x7E\x8C\xCA\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
+  EXPECT_EQ(w.fail_messages.at(7),
+            "\x89\x7E\x8C\xCA\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
   EXPECT_EQ(w.fail_messages.at(-3), "negative");
   EXPECT_EQ(loaded, w.objects.size());
 }
@@ -269,9 +270,11 @@ TEST(ScenarioDefaults, AnEmptyScenarioIsAPartWithNothingScripted) {
 
 TEST(ScenarioNames, ThirtyBytesInCodePage932FitThirtyOneDoNot) {
   // Fifteen two-byte characters: 30 bytes, the longest name the host keeps.
-  const std::string fits = R"({"part": {"arcs": [{"name": "穴穴穴穴穴穴穴穴穴穴穴穴穴穴穴", "radius": 1}]}})";
+  const std::string fits =
+      R"({"part": {"arcs": [{"name": "穴穴穴穴穴穴穴穴穴穴穴穴穴穴穴", "radius": 1}]}})";
   EXPECT_NO_THROW(sim::scenario::parse(fits));
-  const std::string too_long = R"({"part": {"arcs": [{"name": "穴穴穴穴穴穴穴穴穴穴穴穴穴穴穴X", "radius": 1}]}})";
+  const std::string too_long =
+      R"({"part": {"arcs": [{"name": "穴穴穴穴穴穴穴穴穴穴穴穴穴穴穴X", "radius": 1}]}})";
   try {
     sim::scenario::parse(too_long);
     FAIL() << "a 31-byte name was accepted";

@@ -11,15 +11,15 @@
 #include "host/uf_undo.h"
 #include "host/ufusr.h"
 
-#define MODE_UNLOAD 1  // asks to be unloaded at once
-#define MODE_KEEP 2    // asks to stay until the host ends
-#define MODE_MISUSE 3  // releases memory the host never handed out
-#define MODE_LEAK 4    // keeps the host's selection array
-#define MODE_NO_UNLOAD_EXPORT 5  // lacks ufusr_ask_unload
-#define MODE_OPEN_SESSION 6      // returns without UF_terminate
-#define MODE_NOTE_TWO_ORIGINS 7  // restyles the note, then sets its origin again
-#define MODE_NOTE_ONE_ORIGIN 8   // restyles the note and leaves it there
-#define MODE_NOTE_ORIGIN_FIRST 9 // sets the origin again, then restyles the note
+#define MODE_UNLOAD 1             // asks to be unloaded at once
+#define MODE_KEEP 2               // asks to stay until the host ends
+#define MODE_MISUSE 3             // releases memory the host never handed out
+#define MODE_LEAK 4               // keeps the host's selection array
+#define MODE_NO_UNLOAD_EXPORT 5   // lacks ufusr_ask_unload
+#define MODE_OPEN_SESSION 6       // returns without UF_terminate
+#define MODE_NOTE_TWO_ORIGINS 7   // restyles the note, then sets its origin again
+#define MODE_NOTE_ONE_ORIGIN 8    // restyles the note and leaves it there
+#define MODE_NOTE_ORIGIN_FIRST 9  // sets the origin again, then restyles the note
 
 namespace {
 
@@ -81,8 +81,8 @@ extern "C" UF_USER_EXPORT void ufusr(char *, int *, int) {
 #elif TEST_MODULE_MODE == MODE_LEAK
   int response = 0, count = 0;
   tag_t *objects = nullptr;
-  UF_UI_select_with_class_dialog("テスト　円弧", "円弧を選択", UF_UI_SEL_SCOPE_WORK_PART, select_init,
-                                 nullptr, &response, &count, &objects);
+  UF_UI_select_with_class_dialog("テスト　円弧", "円弧を選択", UF_UI_SEL_SCOPE_WORK_PART,
+                                 select_init, nullptr, &response, &count, &objects);
   // objects is never released.
 #endif
 #if TEST_MODULE_MODE != MODE_OPEN_SESSION

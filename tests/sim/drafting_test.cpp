@@ -213,11 +213,17 @@ TEST_F(Drafting, NewPreferencesKeepTheTextWhereItStandsAndMoveTheAnchor) {
     int align;
     double x, y;  // where the anchor is after the new preferences
   } cases[] = {
-      {"12", 1, 8.95, 21.75},  {"12", 2, 9.7, 21.75},  {"12", 3, 10.45, 21.75},
-      {"12", 4, 8.95, 20.75},  {"12", 5, 9.7, 20.75},  {"12", 6, 10.45, 20.75},
-      {"12", 7, 8.95, 19.75},  {"12", 8, 9.7, 19.75},  {"12", 9, 10.45, 19.75},
+      {"12", 1, 8.95, 21.75},
+      {"12", 2, 9.7, 21.75},
+      {"12", 3, 10.45, 21.75},
+      {"12", 4, 8.95, 20.75},
+      {"12", 5, 9.7, 20.75},
+      {"12", 6, 10.45, 20.75},
+      {"12", 7, 8.95, 19.75},
+      {"12", 8, 9.7, 19.75},
+      {"12", 9, 10.45, 19.75},
       {"\x94\xD4\x8D\x86", 9, 10.9, 19.75},  // two full-width: 4.2 then 3 wide
-      {"\xB1", 3, 10.225, 21.75},             // one half-width: 1.05 then 0.75 wide
+      {"\xB1", 3, 10.225, 21.75},            // one half-width: 1.05 then 0.75 wide
   };
   for (const Case &c : cases) {
     tag_t n = note(c.text, {10, 20, 0});
@@ -277,7 +283,7 @@ TEST_F(Drafting, PreferencesOutOfTheirRangesAreRefusedAndChangeNothing) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   struct Case {
     const char *what;
-    int index;      // into mpi when is_int, else into mpr
+    int index;  // into mpi when is_int, else into mpr
     bool is_int;
     double value;
     int status;
@@ -305,8 +311,10 @@ TEST_F(Drafting, PreferencesOutOfTheirRangesAreRefusedAndChangeNothing) {
     tag_t n = note("12", {1, 2, 3});
     const sim::Object before = obj(n);
     Style s = part_style();
-    if (c.is_int) s.mpi[c.index] = static_cast<int>(c.value);
-    else s.mpr[c.index] = c.value;
+    if (c.is_int)
+      s.mpi[c.index] = static_cast<int>(c.value);
+    else
+      s.mpr[c.index] = c.value;
     EXPECT_EQ(restyle(n, s), c.status) << c.what;
     if (c.status != 0) EXPECT_EQ(obj(n), before) << c.what;
   }

@@ -104,8 +104,7 @@ TEST_F(Faults, ViewQueriesAndDialogsCanBeFailed) {
   w().script.push_back(answer(sim::Answer::Dialog::Class));
   int response = -1, count = -1;
   tag_t *objs = nullptr;
-  EXPECT_EQ(UF_UI_select_with_class_dialog("c", "t", 1, nullptr, nullptr, &response, &count,
-                                           &objs),
+  EXPECT_EQ(UF_UI_select_with_class_dialog("c", "t", 1, nullptr, nullptr, &response, &count, &objs),
             -8);
   EXPECT_EQ(w().script.size(), 1u) << "a failed dialog call shows nothing";
   EXPECT_TRUE(events(sim::Event::What::DialogShown).empty());

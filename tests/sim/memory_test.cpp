@@ -13,8 +13,7 @@ tag_t *pick_array(int *count) {
   sim::world().script.push_back(a);
   int response;
   tag_t *objs = nullptr;
-  EXPECT_EQ(UF_UI_select_with_class_dialog("c", "t", 1, Init, nullptr, &response, count, &objs),
-            0);
+  EXPECT_EQ(UF_UI_select_with_class_dialog("c", "t", 1, Init, nullptr, &response, count, &objs), 0);
   return objs;
 }
 

@@ -50,9 +50,19 @@ TEST_F(Messages, LongMessagesAreCutWithinTheBufferAndNeverMidCharacter) {
     size_t want_len;
   } cases[] = {
       {std::string(300, 'a'), UF_UI_MAX_STRING_LEN},
-      {[] { std::string s; for (int i = 0; i < 100; ++i) s += "\x83\x4E"; return s; }(), 132},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 100; ++i) s += "\x83\x4E";
+         return s;
+       }(),
+       132},
       // One ASCII byte first: 131 bytes fit, 133 would not.
-      {[] { std::string s = "a"; for (int i = 0; i < 100; ++i) s += "\x83\x4E"; return s; }(), 131},
+      {[] {
+         std::string s = "a";
+         for (int i = 0; i < 100; ++i) s += "\x83\x4E";
+         return s;
+       }(),
+       131},
   };
   for (const Case &c : cases) {
     w().fail_messages[55] = c.text;

@@ -104,7 +104,8 @@ const struct BadText {
 
 // Well formed: ASCII, the ideographic space, half-width katakana, kanji, a
 // lead byte with the lowest and the highest trail byte.
-const char *const kGoodTexts[] = {"A ~", "\x81\x40", "\xB1\xDF", "\x94\xD4\x8D\x86", "\x81\x40\xFC\xFC"};
+const char *const kGoodTexts[] = {"A ~", "\x81\x40", "\xB1\xDF", "\x94\xD4\x8D\x86",
+                                  "\x81\x40\xFC\xFC"};
 
 }  // namespace
 
@@ -150,8 +151,8 @@ TEST_F(Misuse, EveryTextHandedToTheHostMustBeWellFormedCodePage932) {
        [](const char *t) {
          int response, count;
          tag_t *objects = nullptr;
-         const int status = UF_UI_select_with_class_dialog("cue", t, UF_UI_SEL_SCOPE_WORK_PART, nullptr,
-                                                           nullptr, &response, &count, &objects);
+         const int status = UF_UI_select_with_class_dialog(
+             "cue", t, UF_UI_SEL_SCOPE_WORK_PART, nullptr, nullptr, &response, &count, &objects);
          UF_free(objects);
          return status;
        },

@@ -11,21 +11,21 @@ namespace {
 
 // What the callbacks saw and how they should answer.
 struct Probe {
-  std::vector<UF_UI_mask_t> mask;     // set by init when not empty
+  std::vector<UF_UI_mask_t> mask;  // set by init when not empty
   bool set_procs = true;
   int init_answer = UF_UI_SEL_SUCCESS;
-  std::vector<tag_t> refuse;          // the filter refuses these
-  int close_after = 0;                // sel_cb answers 1 at this many calls
+  std::vector<tag_t> refuse;  // the filter refuses these
+  int close_after = 0;        // sel_cb answers 1 at this many calls
   bool open_dialog_in_filter = false;
   int dialog_status_in_filter = 0;
-  void *init_data = nullptr;          // user data init received
+  void *init_data = nullptr;  // user data init received
   UF_UI_selection_p_t handle = nullptr;
   std::vector<std::pair<tag_t, int>> filtered;  // (tag, type[0]) in order
   struct Call {
     std::vector<tag_t> sel, desel;
   };
   std::vector<Call> calls;
-  std::vector<void *> cb_data;        // user data filter and sel_cb received
+  std::vector<void *> cb_data;  // user data filter and sel_cb received
 };
 
 int Filter(tag_t obj, int type[3], void *data, UF_UI_selection_p_t) {
@@ -37,12 +37,10 @@ int Filter(tag_t obj, int type[3], void *data, UF_UI_selection_p_t) {
     int mode[2] = {0, 0};
     p.dialog_status_in_filter = uc1616("nested", mode, 0, pt);
   }
-  return std::count(p.refuse.begin(), p.refuse.end(), obj) ? UF_UI_SEL_REJECT
-                                                            : UF_UI_SEL_ACCEPT;
+  return std::count(p.refuse.begin(), p.refuse.end(), obj) ? UF_UI_SEL_REJECT : UF_UI_SEL_ACCEPT;
 }
 
-int SelCb(int num_sel, tag_p_t sel, int num_desel, tag_p_t desel, void *data,
-          UF_UI_selection_p_t) {
+int SelCb(int num_sel, tag_p_t sel, int num_desel, tag_p_t desel, void *data, UF_UI_selection_p_t) {
   Probe &p = *static_cast<Probe *>(data);
   p.cb_data.push_back(data);
   Probe::Call c;
@@ -58,8 +56,8 @@ int Init(UF_UI_selection_p_t sel, void *data) {
   p.init_data = data;
   p.handle = sel;
   if (!p.mask.empty())
-    EXPECT_EQ(UF_UI_set_sel_mask(sel, UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC,
-                                 int(p.mask.size()), p.mask.data()),
+    EXPECT_EQ(UF_UI_set_sel_mask(sel, UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC, int(p.mask.size()),
+                                 p.mask.data()),
               0);
   if (p.set_procs) EXPECT_EQ(UF_UI_set_sel_procs(sel, Filter, SelCb, data), 0);
   return p.init_answer;
@@ -391,7 +389,8 @@ TEST_F(Selection, TraceNamesCallbacksUserDataAndHandlesByIdentity) {
   w().trace.clear();
   UF_UI_set_sel_procs(p.handle, nullptr, nullptr, nullptr);
   ASSERT_FALSE(w().trace.empty());
-  EXPECT_EQ(w().trace.back().args, "selection 1, NULL, NULL, NULL") << "a handle of a closed dialog";
+  EXPECT_EQ(w().trace.back().args, "selection 1, NULL, NULL, NULL")
+      << "a handle of a closed dialog";
 }
 
 }  // namespace

@@ -267,9 +267,9 @@ TEST_F(Undo, ObjectsKeepTheirPlaceAsThePartGrows) {
   const size_t n = 3 * sim::ObjectList::kBlock + 7;
   std::vector<tag_t> tags;
   for (size_t i = 0; i < n; ++i)
-    tags.push_back(i % 2 ? line(0, double(i), 1, double(i))
-                         : sim::add_arc("H" + std::to_string(i), sim::identity(),
-                                        {double(i), 0, 0}, 1));
+    tags.push_back(
+        i % 2 ? line(0, double(i), 1, double(i))
+              : sim::add_arc("H" + std::to_string(i), sim::identity(), {double(i), 0, 0}, 1));
   EXPECT_EQ(&obj(first), early);
   EXPECT_EQ(early->tag, first);
   for (size_t i = 0; i < n; ++i) {

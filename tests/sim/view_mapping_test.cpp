@@ -23,15 +23,15 @@ using ViewMapping = HostTest;
 TEST_F(ViewMapping, ProjectsThroughTurnScaleAndPlacement) {
   // Turned a quarter about Z, half scale, model (100, 0, 0) drawn at
   // (200, 150) on the sheet.
-  tag_t v = sim::add_view("TOP@1",
-                          view(0.5, sim::rotation({0, 0, 1}, kHalfPi), {100, 0, 0}, {200, 150}));
+  tag_t v =
+      sim::add_view("TOP@1", view(0.5, sim::rotation({0, 0, 1}, kHalfPi), {100, 0, 0}, {200, 150}));
   struct Case {
     sim::Vec3 model;
     double x, y;
   } cases[] = {
       {{100, 0, 0}, 200, 150},
-      {{100, 10, 5}, 205, 150},   // model +Y is the view's X; depth is dropped
-      {{90, 0, -8}, 200, 155},    // model -X is the view's Y
+      {{100, 10, 5}, 205, 150},  // model +Y is the view's X; depth is dropped
+      {{90, 0, -8}, 200, 155},   // model -X is the view's Y
       {{120, -20, 0}, 190, 140},
   };
   for (const Case &c : cases) {

@@ -46,13 +46,11 @@ TEST_F(WcsMapping, WcsInAnInclinedPlane) {
   // X along (1, 1, 0), Y straight up: the WCS's XY plane stands upright.
   const double s = std::sqrt(0.5);
   sim::set_wcs({1, 2, 3}, sim::axes({1, 1, 0}, {0, 0, 1}));
-  expect_near(map(UF_CSYS_ROOT_COORDS, {2, 3, 3}, UF_CSYS_ROOT_WCS_COORDS),
-              {2 * s, 0, 0}, 1e-12);
-  expect_near(map(UF_CSYS_ROOT_COORDS, {1, 2, 7}, UF_CSYS_ROOT_WCS_COORDS), {0, 4, 0},
-              1e-12);
+  expect_near(map(UF_CSYS_ROOT_COORDS, {2, 3, 3}, UF_CSYS_ROOT_WCS_COORDS), {2 * s, 0, 0}, 1e-12);
+  expect_near(map(UF_CSYS_ROOT_COORDS, {1, 2, 7}, UF_CSYS_ROOT_WCS_COORDS), {0, 4, 0}, 1e-12);
   // Z is X cross Y: (s, s, 0) x (0, 0, 1) = (s, -s, 0).
-  expect_near(map(UF_CSYS_ROOT_WCS_COORDS, {0, 0, 1}, UF_CSYS_ROOT_COORDS),
-              {1 + s, 2 - s, 3}, 1e-12);
+  expect_near(map(UF_CSYS_ROOT_WCS_COORDS, {0, 0, 1}, UF_CSYS_ROOT_COORDS), {1 + s, 2 - s, 3},
+              1e-12);
 }
 
 TEST_F(WcsMapping, RoundTripsForAnyRotation) {

@@ -52,8 +52,10 @@ std::string source_dir() { return QUORNE_SOURCE_DIR; }
 std::string shell_quote(const std::string &s) {
   std::string out = "'";
   for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -100,12 +102,14 @@ RunResult run_scenario_file(const std::string &path, const RunOptions &options) 
   const TempDir temp;
   const fs::path json_out = fs::path(temp.path()) / "part.json";
   std::string cmd = shell_quote(runner_path());
-  cmd += " --module " + shell_quote(options.module.empty() ? library_module_path() : options.module);
+  cmd +=
+      " --module " + shell_quote(options.module.empty() ? library_module_path() : options.module);
   if (options.want_json) cmd += " --json " + shell_quote(json_out.string());
   for (const auto &a : options.args) cmd += " " + shell_quote(a);
   cmd += " " + shell_quote(path);
   RunResult r = run_command(cmd);
-  if (options.want_json && fs::exists(json_out)) r.part = nlohmann::json::parse(read_file(json_out));
+  if (options.want_json && fs::exists(json_out))
+    r.part = nlohmann::json::parse(read_file(json_out));
   return r;
 }
 

@@ -13,16 +13,16 @@
 namespace quorne_test {
 
 struct RunOptions {
-  std::string module;               // --module; empty: the library quorne.so
-  std::vector<std::string> args;    // more arguments, placed before the scenario
-  bool want_json = true;            // ask for --json and parse it
+  std::string module;             // --module; empty: the library quorne.so
+  std::vector<std::string> args;  // more arguments, placed before the scenario
+  bool want_json = true;          // ask for --json and parse it
 };
 
 struct RunResult {
-  int exit_code = -1;    // the runner's exit code; -1 when it did not exit
-  std::string out;       // standard output: the transcript
-  std::string err;       // standard error
-  nlohmann::json part;   // the --json output; null when none was written
+  int exit_code = -1;   // the runner's exit code; -1 when it did not exit
+  std::string out;      // standard output: the transcript
+  std::string err;      // standard error
+  nlohmann::json part;  // the --json output; null when none was written
 };
 
 // Paths of what the build made: the runner, the library module, and the

@@ -12,7 +12,8 @@ namespace {
 using nlohmann::json;
 using Texts = std::vector<std::string>;
 
-const char *const kScaleMessage = "ビューの倍率を取得できませんでした。ビューを選択し直して下さい。";
+const char *const kScaleMessage =
+    "ビューの倍率を取得できませんでした。ビューを選択し直して下さい。";
 const char *const kOrientationMessage =
     "ビューの向きを取得できませんでした。ビューを選択し直して下さい。";
 const char *const kViewTitle = "クオルネ　ビューを選択";
@@ -20,18 +21,19 @@ const char *const kViewTitle = "クオルネ　ビューを選択";
 // One hole of diameter 10 at (30, 10, 0); a readable top view at scale 0.5
 // and two broken ones, whose scale (0.25) would show if it were kept.
 json ViewPart() {
-  return {{"views",
-           {{{"name", "TOP@1"}, {"scale", 0.5}},
-            {{"name", "NO_SCALE@2"}, {"scale", 0.25}, {"scale_status", 5}},
-            {{"name", "NO_TURN@3"}, {"scale", 0.25}, {"orientation_status", -6}}}},
-          {"arcs", {{{"name", "D10"}, {"center", {30, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 5}}}}};
+  return {
+      {"views",
+       {{{"name", "TOP@1"}, {"scale", 0.5}},
+        {{"name", "NO_SCALE@2"}, {"scale", 0.25}, {"scale_status", 5}},
+        {{"name", "NO_TURN@3"}, {"scale", 0.25}, {"orientation_status", -6}}}},
+      {"arcs", {{{"name", "D10"}, {"center", {30, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 5}}}}};
 }
 
 struct UnreadableCase {
   const char *name;
-  const char *first;    // the view picked first, which cannot be read
-  const char *message;  // what the user is told
-  const char *second;   // the view picked next; "" takes the WCS
+  const char *first;         // the view picked first, which cannot be read
+  const char *message;       // what the user is told
+  const char *second;        // the view picked next; "" takes the WCS
   sim::Vec3 hole_number_at;  // where the number at the hole lands
 };
 
@@ -44,8 +46,8 @@ TEST_P(UnreadableViewTest, ShowsTheMessageAsksAgainAndReportsNothing) {
   const UnreadableCase &c = GetParam();
   RunJson({{"part", ViewPart()},
            {"script",
-            {View(c.first), View(c.second), Point(0, 0), Point(100, 100), Menu(),
-             Classes({"D10"}), Act("class", "cancel")}}});
+            {View(c.first), View(c.second), Point(0, 0), Point(100, 100), Menu(), Classes({"D10"}),
+             Act("class", "cancel")}}});
 
   EXPECT_EQ(MessageBoxes(), Texts{c.message});
   Texts dialogs = Dialogs();
@@ -72,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     Views, UnreadableViewTest,
     ::testing::Values(
         UnreadableCase{"scale_then_a_good_view", "NO_SCALE@2", kScaleMessage, "TOP@1", {15, 5, 0}},
-        UnreadableCase{"orientation_then_a_good_view", "NO_TURN@3", kOrientationMessage, "TOP@1",
-                       {15, 5, 0}},
-        UnreadableCase{"orientation_then_the_wcs", "NO_TURN@3", kOrientationMessage, "",
-                       {30, 10, 0}}),
+        UnreadableCase{
+            "orientation_then_a_good_view", "NO_TURN@3", kOrientationMessage, "TOP@1", {15, 5, 0}},
+        UnreadableCase{
+            "orientation_then_the_wcs", "NO_TURN@3", kOrientationMessage, "", {30, 10, 0}}),
     [](const ::testing::TestParamInfo<UnreadableCase> &i) { return std::string(i.param.name); });
 
 TEST_F(CommandTest, UnreadableViewPickedAgainAndAgainKeepsAsking) {
@@ -93,8 +95,8 @@ TEST_F(CommandTest, UnreadableViewPickedAgainAndAgainKeepsAsking) {
 // and a failure is reported in the system log only, the command ending as
 // it does with the window.
 TEST_F(CommandTest, UnopenableListingWindowLeavesTheReportInTheSystemLogAlone) {
-  json script = {View(), Point(0, 0), Point(0, 100), Menu(), Classes({"D10"}),
-                 Classes({"D10"}), Act("class", "cancel")};
+  json script = {View(),           Point(0, 0),      Point(0, 100),         Menu(),
+                 Classes({"D10"}), Classes({"D10"}), Act("class", "cancel")};
   RunJson({{"host", {{"listing_window", false}}}, {"part", ViewPart()}, {"script", script}});
   EXPECT_EQ(sim::world().call_counts.count("UF_UI_open_listing_window"), 0u);
   EXPECT_EQ(MarkNames().size(), 2u);
@@ -111,7 +113,8 @@ TEST_F(CommandTest, UnopenableListingWindowLeavesTheReportInTheSystemLogAlone) {
   EXPECT_NE(log[0].find(" in table/write_note.cpp:\n+++ "), std::string::npos) << log[0];
   EXPECT_EQ(log[3].rfind("UF_DRF_create_note(", 0), 0u) << log[3];
   EXPECT_TRUE(sim::world().listing.empty());
-  EXPECT_EQ(sim::world().call_counts.at("UF_UI_open_listing_window"), 1) << "tried once, for the one report";
+  EXPECT_EQ(sim::world().call_counts.at("UF_UI_open_listing_window"), 1)
+      << "tried once, for the one report";
   EXPECT_EQ(NoteTexts(), (Texts{"番号", "直径", "Ｘ", "Ｙ", "1", "1", "10.00", "30.00", "10.00"}));
   EXPECT_EQ(MarkNames(), Texts{"クオルネ"});
 }

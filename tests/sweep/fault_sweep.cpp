@@ -212,8 +212,8 @@ void CheckReport(Checker &c, const Report &r, const std::string &op, int status,
            ", where the sources have no checked call");
   } else {
     if (Cp932(site->text) != r.text)
-      c.Fail("report quotes \"" + Utf8(r.text) + "\" for " + r.file + ":" +
-             std::to_string(r.line) + ", whose call reads \"" + site->text + "\"");
+      c.Fail("report quotes \"" + Utf8(r.text) + "\" for " + r.file + ":" + std::to_string(r.line) +
+             ", whose call reads \"" + site->text + "\"");
     c.fig.sites.insert({r.file, r.line});
   }
   if (r.text.rfind(op + "(", 0) != 0)
@@ -375,14 +375,19 @@ void TransientRun(const Target &t, const std::string &module, const std::vector<
   }
   if (t.listing_openable && w.listing != w.syslog)
     c.Fail("the listing window does not hold the same report as the system log");
-  if (!t.listing_openable && !w.listing.empty()) c.Fail("a listing window that cannot open was written");
+  if (!t.listing_openable && !w.listing.empty())
+    c.Fail("a listing window that cannot open was written");
 
   if (k == clean.closing_undo) {
     // Nothing rolled back, the mark kept, the status line left alone.
-    if (!o.snapshot) c.Fail("no snapshot at the closing undo");
-    else CheckPart(c, *o.snapshot, true);
-    if (w.call_counts.count("UF_UNDO_delete_mark")) c.Fail("a mark was deleted after the undo failed");
-    if (w.call_counts.count("UF_UI_set_status")) c.Fail("the status line was set after the undo failed");
+    if (!o.snapshot)
+      c.Fail("no snapshot at the closing undo");
+    else
+      CheckPart(c, *o.snapshot, true);
+    if (w.call_counts.count("UF_UNDO_delete_mark"))
+      c.Fail("a mark was deleted after the undo failed");
+    if (w.call_counts.count("UF_UI_set_status"))
+      c.Fail("the status line was set after the undo failed");
     return;
   }
   if (k == clean.closing_delete) {
@@ -412,18 +417,19 @@ void PersistentRun(const Target &t, const std::string &module, const std::vector
   const sim::World &w = sim::world();
   if (!w.syslog.empty() || !w.listing.empty())
     c.Fail("a report was written though every writing call fails");
-  if (!o.snapshot) c.Fail("no top-level call at or after k");
-  else CheckPart(c, *o.snapshot, true);
+  if (!o.snapshot)
+    c.Fail("no top-level call at or after k");
+  else
+    CheckPart(c, *o.snapshot, true);
 
   // Walk the calls from k: every one fails; each failing checked call is
   // followed at once by one attempted report, and nothing else reports.
   std::vector<Call> calls = TracedCalls();
   std::vector<std::string> checked;
   bool undo_failed = false;
-  static const char *const kReportOps[] = {"UF_get_fail_message", "UF_print_syslog",
-                                           "UF_print_syslog",     "UF_print_syslog",
-                                           "UF_print_syslog",     "UF_print_syslog",
-                                           "UF_UI_open_listing_window"};
+  static const char *const kReportOps[] = {
+      "UF_get_fail_message", "UF_print_syslog", "UF_print_syslog",          "UF_print_syslog",
+      "UF_print_syslog",     "UF_print_syslog", "UF_UI_open_listing_window"};
   for (size_t j = IndexOfNumber(calls, k); j < calls.size(); ++j) {
     const Call &call = calls[j];
     if (call.number == 0) continue;
@@ -522,8 +528,10 @@ std::vector<Site> CheckedCallSites(const std::string &source_dir) {
           for (; i < line.size() && depth > 0; ++i) {
             char ch = line[i];
             if (in_text) {
-              if (ch == '\\') ++i;
-              else if (ch == '"') in_text = false;
+              if (ch == '\\')
+                ++i;
+              else if (ch == '"')
+                in_text = false;
             } else if (ch == '"') {
               in_text = true;
             } else if (ch == '(') {
@@ -568,11 +576,13 @@ std::string FieldsDiffering(const sim::Object &a, const sim::Object &b) {
   if (a.highlighted != b.highlighted) s += " highlighted";
   if (a.color != b.color) s += " colour";
   if (a.note.lines != b.note.lines) s += " note text";
-  if (a.note.origin != b.note.origin || a.note.origin_sets != b.note.origin_sets) s += " note origin";
+  if (a.note.origin != b.note.origin || a.note.origin_sets != b.note.origin_sets)
+    s += " note origin";
   if (a.note.prefs != b.note.prefs) s += " note preferences";
   if (a.kind == sim::Kind::Line) {
     for (int k = 0; k < 3; ++k)
-      if (a.line.start_point[k] != b.line.start_point[k] || a.line.end_point[k] != b.line.end_point[k])
+      if (a.line.start_point[k] != b.line.start_point[k] ||
+          a.line.end_point[k] != b.line.end_point[k])
         s += " line";
   }
   if (a.kind != b.kind || a.type != b.type) s += " kind";
@@ -597,8 +607,10 @@ std::string Differences(const PartState &want, const PartState &got, bool mark_p
   };
   for (const auto &[tag, o] : w) {
     auto it = g.find(tag);
-    if (it == g.end()) line("missing " + Describe(*o));
-    else if (!(*o == *it->second)) line("changed " + Describe(*o) + ":" + FieldsDiffering(*o, *it->second));
+    if (it == g.end())
+      line("missing " + Describe(*o));
+    else if (!(*o == *it->second))
+      line("changed " + Describe(*o) + ":" + FieldsDiffering(*o, *it->second));
   }
   for (const auto &[tag, o] : g)
     if (!w.count(tag)) line("unexpected " + Describe(*o));
@@ -621,7 +633,8 @@ std::string Differences(const PartState &want, const PartState &got, bool mark_p
 
 bool ParseReports(const std::vector<std::string> &pieces, std::vector<Report> &out,
                   std::string &why) {
-  static const std::regex head(R"(\*\*\* ERROR code (-?[0-9]+) at line ([0-9]+) in ([^\n]+):\n\+\+\+ )");
+  static const std::regex head(
+      R"(\*\*\* ERROR code (-?[0-9]+) at line ([0-9]+) in ([^\n]+):\n\+\+\+ )");
   if (pieces.size() % 5 != 0) {
     why = std::to_string(pieces.size()) + " pieces, not whole reports of five";
     return false;
@@ -636,7 +649,8 @@ bool ParseReports(const std::vector<std::string> &pieces, std::vector<Report> &o
       why = "a report's line ends are wrong";
       return false;
     }
-    if (pieces[i + 1].find('\n') != std::string::npos || pieces[i + 3].find('\n') != std::string::npos) {
+    if (pieces[i + 1].find('\n') != std::string::npos ||
+        pieces[i + 3].find('\n') != std::string::npos) {
       why = "a report's message or call text spans lines";
       return false;
     }
@@ -651,8 +665,8 @@ bool ParseReports(const std::vector<std::string> &pieces, std::vector<Report> &o
   return true;
 }
 
-Figures Sweep(const Target &target, const std::string &module_path,
-              const std::vector<Site> &sites, const Options &options) {
+Figures Sweep(const Target &target, const std::string &module_path, const std::vector<Site> &sites,
+              const Options &options) {
   Figures fig;
   Clean clean = RunClean(target, module_path, fig);
   fig.calls = clean.n;

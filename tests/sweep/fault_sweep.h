@@ -61,23 +61,23 @@ bool ParseReports(const std::vector<std::string> &pieces, std::vector<Report> &o
 // header is four notes and two rules, a row five notes and one rule, a
 // batch five column rules and one mark.
 struct Target {
-  std::string name;            // for messages and figures
-  std::string path;            // scenario file, absolute
+  std::string name;  // for messages and figures
+  std::string path;  // scenario file, absolute
   bool listing_openable = true;
-  int batches = 0;             // of the clean run
+  int batches = 0;  // of the clean run
   int headers = 0;
   int rows = 0;
 };
 
 // What a sweep saw.
 struct Figures {
-  int runs = 0;             // runs made, the clean ones included
-  int survived = 0;         // faulted runs that ended normally (exit code 0)
-  int faulted = 0;          // faulted runs made
-  int leaks = 0;            // runs that left host arrays unreleased
-  int misuses = 0;          // runs in which the host flagged misuse
-  int parts_differing = 0;  // runs whose part differed from the expected one
-  int calls = 0;            // injectable calls of the clean run
+  int runs = 0;                                 // runs made, the clean ones included
+  int survived = 0;                             // faulted runs that ended normally (exit code 0)
+  int faulted = 0;                              // faulted runs made
+  int leaks = 0;                                // runs that left host arrays unreleased
+  int misuses = 0;                              // runs in which the host flagged misuse
+  int parts_differing = 0;                      // runs whose part differed from the expected one
+  int calls = 0;                                // injectable calls of the clean run
   std::set<std::pair<std::string, int>> sites;  // checked call sites failed
   std::vector<std::string> failures;            // what went wrong, first ones
   int failure_count = 0;                        // all of them
@@ -85,14 +85,14 @@ struct Figures {
 };
 
 struct Options {
-  bool persistent = true;    // also the persistent runs
-  bool negative = true;      // also the negative status
-  int stride = 1;            // every stride-th k only (1: every k)
+  bool persistent = true;  // also the persistent runs
+  bool negative = true;    // also the negative status
+  int stride = 1;          // every stride-th k only (1: every k)
 };
 
 // Sweeps one scenario with the module at module_path.
-Figures Sweep(const Target &target, const std::string &module_path,
-              const std::vector<Site> &sites, const Options &options = Options());
+Figures Sweep(const Target &target, const std::string &module_path, const std::vector<Site> &sites,
+              const Options &options = Options());
 
 }  // namespace sweep
 

@@ -82,7 +82,8 @@ TEST(CheckedCallSites, AreReadFromTheSourcesWholeAndOnePerLine) {
   std::set<std::pair<std::string, int>> seen;
   for (const sweep::Site &s : Sites()) {
     EXPECT_FALSE(s.text.empty()) << s.file << ":" << s.line << " is not a one-line call";
-    EXPECT_TRUE(seen.insert({s.file, s.line}).second) << "two checked calls on " << s.file << ":" << s.line;
+    EXPECT_TRUE(seen.insert({s.file, s.line}).second)
+        << "two checked calls on " << s.file << ":" << s.line;
   }
   // The closing undo and a drawing call, where the sources have them.
   auto has = [&](const std::string &file, const std::string &op) {
@@ -115,15 +116,18 @@ TEST(FaultSweep, EveryCheckedCallSiteIsReached) {
   sweep::Options o = OptionsFromEnvironment();
   o.negative = false;
   sweep::Figures all;
-  for (const Reference &r : kReferences) all.Add(sweep::Sweep(TargetOf(r), QUORNE_MODULE_FILE, Sites(), o));
+  for (const Reference &r : kReferences)
+    all.Add(sweep::Sweep(TargetOf(r), QUORNE_MODULE_FILE, Sites(), o));
   Print("all scenarios", all);
   ExpectClean(all);
   std::string missing;
   for (const sweep::Site &s : Sites())
     if (!all.sites.count({s.file, s.line}))
       missing += "  " + s.file + ":" + std::to_string(s.line) + " " + s.text + "\n";
-  if (o.stride == 1) EXPECT_EQ(missing, "") << "checked call sites no scenario reaches";
-  else if (!missing.empty()) std::cout << "not reached with stride " << o.stride << ":\n" << missing;
+  if (o.stride == 1)
+    EXPECT_EQ(missing, "") << "checked call sites no scenario reaches";
+  else if (!missing.empty())
+    std::cout << "not reached with stride " << o.stride << ":\n" << missing;
 }
 
 }  // namespace

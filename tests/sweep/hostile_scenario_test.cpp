@@ -35,7 +35,8 @@ std::string List(const std::string &item, size_t n) {
 // "f0": 0, "f1": 1, ... : n fields no object knows.
 std::string ManyFields(size_t n) {
   std::string s;
-  for (size_t i = 0; i < n; ++i) s += (i ? ", \"f" : "\"f") + std::to_string(i) + "\": " + std::to_string(i);
+  for (size_t i = 0; i < n; ++i)
+    s += (i ? ", \"f" : "\"f") + std::to_string(i) + "\": " + std::to_string(i);
   return s;
 }
 
@@ -58,69 +59,79 @@ std::string Arc(const std::string &fields) {
 const Hostile kCases[] = {
     {"ArraysNestedDeep", R"({"part": {"arcs": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}}",
      "", "nested more than 64 deep"},
-    {"ObjectsNestedDeep", R"({"part": )" + Repeat(R"({"a": )", kDeep) + "1" + Repeat("}", kDeep) + "}",
-     "", "nested more than 64 deep"},
+    {"ObjectsNestedDeep",
+     R"({"part": )" + Repeat(R"({"a": )", kDeep) + "1" + Repeat("}", kDeep) + "}", "",
+     "nested more than 64 deep"},
     {"NestingNeverClosed", Repeat("[", 10 * kDeep), "", "nested more than 64 deep"},
     {"NestedDeepInAComment", R"({"comment": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}", "",
      "nested more than 64 deep"},
-    {"NestedDeepInAnArcsComment", Arc(R"("radius": 1, "comment": )" + Repeat(R"({"a": )", kDeep) + "1" +
-                                      Repeat("}", kDeep)),
-     "", "nested more than 64 deep"},
+    {"NestedDeepInAnArcsComment",
+     Arc(R"("radius": 1, "comment": )" + Repeat(R"({"a": )", kDeep) + "1" + Repeat("}", kDeep)), "",
+     "nested more than 64 deep"},
     // Ten thousand digits after the point, not a million: Windows's own
     // strtod, which the parser calls first, takes minutes over a million.
-    {"NumberOfTenThousandDigits", Arc(R"("radius": 1.)" + std::string(10000, '7')), "part.arcs[0].radius",
-     "a number of 10002 characters (1.777"},
+    {"NumberOfTenThousandDigits", Arc(R"("radius": 1.)" + std::string(10000, '7')),
+     "part.arcs[0].radius", "a number of 10002 characters (1.777"},
     {"WholeNumberOfAMillionDigits", Arc(R"("radius": )" + std::string(1000000, '7')), "",
      "number overflow parsing '7777"},
-    {"NumberOfTenThousandDigitsInAComment", R"({"comment": [0.)" + std::string(10000, '1') + "]}", "comment[0]",
-     "a number of 10002 characters"},
-    {"DigitsThenGarbage", Arc(R"("radius": )" + std::string(100000, '7') + "x"), "", "not valid JSON"},
+    {"NumberOfTenThousandDigitsInAComment", R"({"comment": [0.)" + std::string(10000, '1') + "]}",
+     "comment[0]", "a number of 10002 characters"},
+    {"DigitsThenGarbage", Arc(R"("radius": )" + std::string(100000, '7') + "x"), "",
+     "not valid JSON"},
     {"LongExponent", Arc(R"("radius": 1e)" + std::string(100000, '9')), "", "number overflow"},
-    {"UnterminatedEnormousText", R"({"description": ")" + std::string(kMany, 'd'), "", "not valid JSON"},
+    {"UnterminatedEnormousText", R"({"description": ")" + std::string(kMany, 'd'), "",
+     "not valid JSON"},
     {"TextPastTheLimit", R"({"comment": ")" + std::string((1 << 20) + 1, 't') + R"("})", "comment",
      "a text of 1048577 bytes"},
-    {"FieldNamePastTheLimit", R"({"comment": {")" + std::string((1 << 20) + 1, 'k') + R"(": 1}})", "comment",
-     "a field name: a text of 1048577 bytes"},
-    {"LongUnknownField", Arc(R"("radius": 1, ")" + std::string(5000, 'f') + R"(": 1)"), "", "unknown field"},
-    {"LongUnknownKind", R"({"script": [{"dialog": ")" + std::string(5000, 'k') + R"("}]})", "script[0].dialog",
-     "unknown kind"},
-    {"LongUnknownPick", R"({"script": [{"dialog": "class", "picks": [")" + std::string(5000, 'p') + R"("]}]})",
+    {"FieldNamePastTheLimit", R"({"comment": {")" + std::string((1 << 20) + 1, 'k') + R"(": 1}})",
+     "comment", "a field name: a text of 1048577 bytes"},
+    {"LongUnknownField", Arc(R"("radius": 1, ")" + std::string(5000, 'f') + R"(": 1)"), "",
+     "unknown field"},
+    {"LongUnknownKind", R"({"script": [{"dialog": ")" + std::string(5000, 'k') + R"("}]})",
+     "script[0].dialog", "unknown kind"},
+    {"LongUnknownPick",
+     R"({"script": [{"dialog": "class", "picks": [")" + std::string(5000, 'p') + R"("]}]})",
      "script[0].picks[0]", "the part has no object named"},
     {"UnknownFaultOperation", R"({"faults": [{"op": "UF_CURVE_ask_arc"}]})", "faults[0].op",
      "unknown host operation \"UF_CURVE_ask_arc\" (nearest: UF_CURVE_ask_arc_data"},
-    {"LongUnknownFaultOperation", R"({"faults": [{"op": ")" + std::string(5000, 'o') + R"("}]})", "faults[0].op",
-     "unknown host operation"},
+    {"LongUnknownFaultOperation", R"({"faults": [{"op": ")" + std::string(5000, 'o') + R"("}]})",
+     "faults[0].op", "unknown host operation"},
     {"FractionForAWholeNumberItem", R"({"script": [{"dialog": "menu", "edits": {"2": 1.5}}]})",
      "script[0].edits.2", "item 2 of the settings takes a whole number, not 1.5"},
     {"WholeNumberItemPastTheIntegers", R"({"script": [{"dialog": "menu", "edits": {"3": 1e10}}]})",
      "script[0].edits.3", "takes a whole number"},
     {"NumberPastTheDoubles", Arc(R"("radius": 1e400)"), "", "number overflow"},
     {"NumberBelowTheDoubles", Arc(R"("radius": 1e-400)"), "part.arcs[0].radius", "greater than 0"},
-    {"WholeNumberPastEveryInteger", R"({"faults": [{"op": "*", "nth": 123456789012345678901234567890}]})",
-     "faults[0].nth", "whole number"},
+    {"WholeNumberPastEveryInteger",
+     R"({"faults": [{"op": "*", "nth": 123456789012345678901234567890}]})", "faults[0].nth",
+     "whole number"},
     {"NaNToken", Arc(R"("radius": NaN)"), "", "not valid JSON"},
     {"InfinityToken", Arc(R"("radius": Infinity)"), "", "not valid JSON"},
     {"MinusInfinityToken", Arc(R"("radius": -Infinity)"), "", "not valid JSON"},
     {"NaNAsText", Arc(R"("radius": "NaN")"), "part.arcs[0].radius", "must be a number, not a text"},
     {"HexNumber", Arc(R"("radius": 0x10)"), "", "not valid JSON"},
     {"LeadingPlus", Arc(R"("radius": +1)"), "", "not valid JSON"},
-    {"InvalidUtf8InAName", R"({"part": {"arcs": [{"name": "H)" "\xff\xfe" R"(", "radius": 1}]}})", "",
-     "ill-formed UTF-8"},
+    {"InvalidUtf8InAName",
+     R"({"part": {"arcs": [{"name": "H)"
+     "\xff\xfe"
+     R"(", "radius": 1}]}})",
+     "", "ill-formed UTF-8"},
     {"InvalidUtf8InTheDescription", "{\"description\": \"\xc3\x28\"}", "", "ill-formed UTF-8"},
     {"OverlongUtf8", "{\"description\": \"\xc0\xaf\"}", "", "ill-formed UTF-8"},
     {"SurrogateAsUtf8Bytes", "{\"description\": \"\xed\xa0\x80\"}", "", "ill-formed UTF-8"},
     {"Utf8CutShort", "{\"description\": \"\xe3\x81\"}", "", "ill-formed UTF-8"},
     {"LoneSurrogateEscape", R"({"description": "\ud800"})", "", "surrogate"},
     {"Utf16File", std::string("\xff\xfe{\0}\0", 6), "", "not valid JSON"},
-    {"ZeroByteAfterTheDocument", std::string("{\"faults\": []}\0{\"x\": 1}", 23), "", "zero byte at offset 14"},
+    {"ZeroByteAfterTheDocument", std::string("{\"faults\": []}\0{\"x\": 1}", 23), "",
+     "zero byte at offset 14"},
     {"EscapedZeroInAName", R"({"part": {"arcs": [{"name": "H\u00001", "radius": 1}]}})",
      "part.arcs[0].name", "zero character"},
-    {"EnormousPreferenceArray",
-     R"({"part": {"preferences": {"mpi": [)" + List("1", kMany) + "]}}}",
+    {"EnormousPreferenceArray", R"({"part": {"preferences": {"mpi": [)" + List("1", kMany) + "]}}}",
      "part.preferences.mpi", "exactly 100"},
     {"EnormousVector", Arc(R"("radius": 1, "center": [)" + List("0", kMany) + "]"),
      "part.arcs[0].center", "3 numbers"},
-    {"EnormousName", R"({"part": {"arcs": [{"name": ")" + std::string(kMany, 'x') + R"(", "radius": 1}]}})",
+    {"EnormousName",
+     R"({"part": {"arcs": [{"name": ")" + std::string(kMany, 'x') + R"(", "radius": 1}]}})",
      "part.arcs[0].name", "at most 30"},
     {"EnormousScriptBadAtTheEnd",
      R"({"script": [)" + List(R"({"dialog": "point"})", kMany) + R"(, {"dialog": "slider"}]})",
@@ -129,12 +140,14 @@ const Hostile kCases[] = {
      "unknown field"},
     {"HostAsArray", R"({"host": []})", "host", "must be an object, not an array"},
     {"PartAsNull", R"({"part": null})", "part", "must be an object, not null"},
-    {"PicksAsNumber", R"({"part": {"arcs": [{"name": "H", "radius": 1}]}, "script": [{"dialog": "class", "picks": 5}]})",
+    {"PicksAsNumber",
+     R"({"part": {"arcs": [{"name": "H", "radius": 1}]}, "script": [{"dialog": "class", "picks": 5}]})",
      "script[0].picks", "must be an array, not a number"},
     {"NthAsText", R"({"faults": [{"op": "*", "nth": "1"}]})", "faults[0].nth", "not a text"},
     {"NameAsNumber", R"({"part": {"arcs": [{"name": 5, "radius": 1}]}})", "part.arcs[0].name",
      "must be a text, not a number"},
-    {"DialogAsBoolean", R"({"script": [{"dialog": true}]})", "script[0].dialog", "not true or false"},
+    {"DialogAsBoolean", R"({"script": [{"dialog": true}]})", "script[0].dialog",
+     "not true or false"},
     // A zero byte or a line break in a field name is written escaped: the
     // error line neither ends early nor breaks.
     {"FieldNameWithAZeroByte", R"({"\u0000ption": 1})", "\\u0000ption", "unknown field"},
@@ -159,7 +172,8 @@ TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {
   const sim::RunInfo info = RunText(c.text);
   EXPECT_EQ(info.exit_code, sim::kExitScenario) << info.error;
   if (!c.path.empty())
-    EXPECT_EQ(info.error.rfind(c.path + ": ", 0), 0u) << "path " << c.path << " not named in: " << info.error;
+    EXPECT_EQ(info.error.rfind(c.path + ": ", 0), 0u)
+        << "path " << c.path << " not named in: " << info.error;
   EXPECT_NE(info.error.find(c.message), std::string::npos) << info.error;
   EXPECT_LT(info.error.size(), 400u) << "one short line, however large the input";
   for (unsigned char byte : info.error)
@@ -168,14 +182,16 @@ TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileScenarioTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Hostile> &i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<Hostile> &i) {
+                           return std::string(i.param.name);
+                         });
 
 // A comment may hold anything within the limits, nesting and long texts
 // included: it is read past, and the run goes on.
 TEST(HostileScenario, ACommentWithinTheLimitsIsReadPast) {
-  const sim::RunInfo info = RunText(R"({"comment": )" + Repeat("[", 63) + R"("x", ")" +
-                                    std::string(100000, '1') + "\"" + Repeat("]", 63) + R"(, "part": {"comment": ")" +
-                                    std::string(1 << 20, 'c') + R"("}})");
+  const sim::RunInfo info = RunText(
+      R"({"comment": )" + Repeat("[", 63) + R"("x", ")" + std::string(100000, '1') + "\"" +
+      Repeat("]", 63) + R"(, "part": {"comment": ")" + std::string(1 << 20, 'c') + R"("}})");
   EXPECT_EQ(info.exit_code, sim::kExitOk) << info.error;
   EXPECT_EQ(sim::world().call_counts.count("UF_initialize"), 1u);
 }
@@ -183,12 +199,14 @@ TEST(HostileScenario, ACommentWithinTheLimitsIsReadPast) {
 // Nesting past the limit is named by where it went too deep: the path's
 // start stands as written, its middle shortened.
 TEST(HostileScenario, NestingTooDeepNamesWhereItBegan) {
-  const sim::RunInfo info = RunText(R"({"part": {"arcs": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}}");
+  const sim::RunInfo info =
+      RunText(R"({"part": {"arcs": )" + Repeat("[", kDeep) + Repeat("]", kDeep) + "}}");
   EXPECT_EQ(info.exit_code, sim::kExitScenario);
   EXPECT_EQ(info.error.rfind("part.arcs[0][0][0][0]", 0), 0u) << info.error;
   EXPECT_NE(info.error.find("[0]...[0]"), std::string::npos) << "cut between steps: " << info.error;
   const std::string end = "[0][0]: arrays and objects nested more than 64 deep";
-  EXPECT_EQ(info.error.substr(info.error.size() - std::min(info.error.size(), end.size())), end) << info.error;
+  EXPECT_EQ(info.error.substr(info.error.size() - std::min(info.error.size(), end.size())), end)
+      << info.error;
 }
 
 // The operations a fault can name are all listed in the format notes, to

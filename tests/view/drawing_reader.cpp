@@ -24,7 +24,8 @@ std::string unescape(std::string s) {
   const std::pair<const char *, const char *> entities[] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
   for (const auto &e : entities)
-    for (size_t at; (at = s.find(e.first)) != std::string::npos;) s.replace(at, std::strlen(e.first), e.second);
+    for (size_t at; (at = s.find(e.first)) != std::string::npos;)
+      s.replace(at, std::strlen(e.first), e.second);
   return s;
 }
 
@@ -50,10 +51,14 @@ size_t columns(const std::string &s) {
     const auto b = static_cast<unsigned char>(s[i]);
     uint32_t cp = b;
     size_t len = 1;
-    if (b >= 0xF0) len = 4, cp = b & 0x07;
-    else if (b >= 0xE0) len = 3, cp = b & 0x0F;
-    else if (b >= 0xC0) len = 2, cp = b & 0x1F;
-    for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    if (b >= 0xF0)
+      len = 4, cp = b & 0x07;
+    else if (b >= 0xE0)
+      len = 3, cp = b & 0x0F;
+    else if (b >= 0xC0)
+      len = 2, cp = b & 0x1F;
+    for (size_t k = 1; k < len && i + k < s.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += len;
     const bool halfwidth_kana = cp >= 0xFF61 && cp <= 0xFF9F;
     n += (cp >= 0x2E80 && cp <= 0xFFE6 && !halfwidth_kana) ? 2 : 1;
@@ -107,7 +112,8 @@ Svg read_svg(const std::string &doc) {
   std::istringstream in(doc);
   std::string line;
   const std::regex text_re(
-      "<text transform=\"translate\\(([-0-9.e]+) ([-0-9.e]+)\\) scale\\(([-0-9.e]+) 1\\)\" font-size=\"([-0-9.e]+)\""
+      "<text transform=\"translate\\(([-0-9.e]+) ([-0-9.e]+)\\) scale\\(([-0-9.e]+) 1\\)\" "
+      "font-size=\"([-0-9.e]+)\""
       "(?: textLength=\"([-0-9.e]+)\")? fill=\"([^\"]+)\">(.*)</text>");
   while (std::getline(in, line)) {
     std::smatch m;
@@ -117,9 +123,11 @@ Svg read_svg(const std::string &doc) {
       std::istringstream vb(attr_text(line, "viewBox"));
       vb >> s.vx >> s.vy >> s.vw >> s.vh;
     } else if (starts(line, "<line ")) {
-      s.lines.push_back({attr(line, "x1"), attr(line, "y1"), attr(line, "x2"), attr(line, "y2"), attr_text(line, "stroke")});
+      s.lines.push_back({attr(line, "x1"), attr(line, "y1"), attr(line, "x2"), attr(line, "y2"),
+                         attr_text(line, "stroke")});
     } else if (starts(line, "<circle ")) {
-      s.circles.push_back({attr(line, "cx"), attr(line, "cy"), attr(line, "r"), attr_text(line, "stroke")});
+      s.circles.push_back(
+          {attr(line, "cx"), attr(line, "cy"), attr(line, "r"), attr_text(line, "stroke")});
     } else if (std::regex_match(line, m, text_re)) {
       s.texts.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
                          m[5].matched ? std::stod(m[5]) : 0.0, m[6], unescape(m[7])});
@@ -132,7 +140,8 @@ std::vector<std::vector<SvgCell>> svg_table(const Svg &svg, double left, double 
   // In the SVG y grows downwards: the drawing's y is its negation.
   std::vector<double> levels;
   for (const SvgLine &l : svg.lines)
-    if (near(l.y1, l.y2) && near(std::min(l.x1, l.x2), left) && -l.y1 <= top + 1e-3) levels.push_back(-l.y1);
+    if (near(l.y1, l.y2) && near(std::min(l.x1, l.x2), left) && -l.y1 <= top + 1e-3)
+      levels.push_back(-l.y1);
   std::sort(levels.rbegin(), levels.rend());
   levels.erase(std::unique(levels.begin(), levels.end(), near), levels.end());
   std::vector<std::vector<SvgCell>> out;
@@ -151,7 +160,8 @@ std::vector<std::vector<SvgCell>> svg_table(const Svg &svg, double left, double 
     for (size_t c = 0; c + 1 < edges.size(); ++c) {
       SvgCell cell{{}, edges[c], edges[c + 1]};
       for (const SvgText &t : svg.texts)
-        if (t.middle() > edges[c] + 1e-3 && t.middle() < edges[c + 1] - 1e-3 && -t.y < hi && -t.y > lo)
+        if (t.middle() > edges[c] + 1e-3 && t.middle() < edges[c + 1] - 1e-3 && -t.y < hi &&
+            -t.y > lo)
           cell.texts.push_back(&t);
       row.push_back(cell);
     }

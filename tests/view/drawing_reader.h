@@ -25,7 +25,7 @@ struct Grid {
   bool found = false;  // the section is there
   std::vector<GridTable> tables;
   std::vector<GridNumber> numbers;
-  std::string text;    // the whole section
+  std::string text;  // the whole section
 };
 Grid read_grid(const std::string &transcript);
 
@@ -38,12 +38,12 @@ struct SvgLine {
   std::string stroke;
 };
 struct SvgText {
-  double x, y;          // the translate: where the text starts, its baseline
-  double stretch;       // the horizontal scale
-  double size;          // font-size
-  double length;        // textLength, in the text's own (unsqueezed) units; 0 if none
+  double x, y;     // the translate: where the text starts, its baseline
+  double stretch;  // the horizontal scale
+  double size;     // font-size
+  double length;   // textLength, in the text's own (unsqueezed) units; 0 if none
   std::string fill;
-  std::string text;     // unescaped
+  std::string text;                                      // unescaped
   double right() const { return x + length * stretch; }  // where it ends, drawing units
   double middle() const { return x + length * stretch / 2; }
 };
@@ -52,7 +52,7 @@ struct SvgCircle {
   std::string stroke;
 };
 struct Svg {
-  double width = 0, height = 0;  // pixels
+  double width = 0, height = 0;           // pixels
   double vx = 0, vy = 0, vw = 0, vh = 0;  // viewBox
   std::vector<SvgLine> lines;
   std::vector<SvgText> texts;

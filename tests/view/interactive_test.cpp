@@ -18,8 +18,10 @@ using nlohmann::json;
 
 std::string number(const json &v) {
   std::ostringstream s;
-  if (v.is_number_integer()) s << v.get<long long>();
-  else s << std::setprecision(17) << v.get<double>();
+  if (v.is_number_integer())
+    s << v.get<long long>();
+  else
+    s << std::setprecision(17) << v.get<double>();
   return s.str();
 }
 
@@ -33,7 +35,8 @@ std::string typed_script(const json &script) {
     } else if (dialog == "point") {
       if (action == "ok" && a.contains("point"))
         out += number(a["point"][0]) + " " + number(a["point"][1]) + " " + number(a["point"][2]);
-      else out += action;
+      else
+        out += action;
     } else if (dialog == "menu") {
       if (a.contains("edits")) {
         for (const auto &e : a["edits"].items()) out += e.key() + "=" + number(e.value()) + " ";
@@ -80,8 +83,10 @@ TEST_P(TypedAnswers, GiveTheScriptedRunsPartSessionAndTranscript) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, TypedAnswers,
                          testing::Values("examples/six_holes.json", "examples/wcs_plate.json",
-                                         "examples/rotated_view.json", "examples/three_batches.json",
-                                         "tests/e2e/scenarios/wcs_rotated.json", "tests/e2e/scenarios/groups.json"),
+                                         "examples/rotated_view.json",
+                                         "examples/three_batches.json",
+                                         "tests/e2e/scenarios/wcs_rotated.json",
+                                         "tests/e2e/scenarios/groups.json"),
                          [](const testing::TestParamInfo<const char *> &info) {
                            return std::filesystem::path(info.param).stem().string();
                          });
@@ -100,13 +105,18 @@ TEST(Interactive, ShowsEachDialogsTextsValuesAndWhatCanBePicked) {
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   // The view dialog: its message and title, the two views with their scale,
   // and nothing that is not a view.
-  const size_t view = find_or_fail(r.out, "[single selection] クオルネ　ビューを選択 (番号を書き込むビューを選択)\n");
-  find_or_fail(r.out, "    TOP@1    view, scale 0.5\n    FRONT@2  view, scale 0.5\n  type a name", view);
-  EXPECT_EQ(r.out.find("HOLE_A1  circle"), std::string::npos) << "holes are not offered for the view";
+  const size_t view = find_or_fail(
+      r.out, "[single selection] クオルネ　ビューを選択 (番号を書き込むビューを選択)\n");
+  find_or_fail(r.out, "    TOP@1    view, scale 0.5\n    FRONT@2  view, scale 0.5\n  type a name",
+               view);
+  EXPECT_EQ(r.out.find("HOLE_A1  circle"), std::string::npos)
+      << "holes are not offered for the view";
   // The origin offered first at (0, 0, 0), then, after Back from the table
   // point, the origin picked before.
-  const size_t origin = find_or_fail(r.out, "[point] クオルネ　座標原点を指定\n  default (0, 0, 0)\n");
-  const size_t table = find_or_fail(r.out, "[point] クオルネ　表の左上点を指定\n  default (0, 0, 0)\n", origin);
+  const size_t origin =
+      find_or_fail(r.out, "[point] クオルネ　座標原点を指定\n  default (0, 0, 0)\n");
+  const size_t table =
+      find_or_fail(r.out, "[point] クオルネ　表の左上点を指定\n  default (0, 0, 0)\n", origin);
   find_or_fail(r.out, "[point] クオルネ　座標原点を指定\n  default (50, 100, 0)\n", table);
   // The table point asked again with the origin's pick kept, then the
   // settings with their values; the input ends there: Cancel.
@@ -126,44 +136,57 @@ TEST(Interactive, HolesTheFilterRefusesAreNotOfferedAndARefusedPickSaysWhy) {
   const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles,
                            "TOP@1\n50 100\n150 190\n1=10\nok\nHOLE_B1 HOLE_A1 ok\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  const size_t holes = find_or_fail(r.out, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
-  const size_t listed = find_or_fail(r.out, "    HOLE_A1  circle, diameter 10, centre (10, 10, 0)\n", holes);
+  const size_t holes =
+      find_or_fail(r.out, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
+  const size_t listed =
+      find_or_fail(r.out, "    HOLE_A1  circle, diameter 10, centre (10, 10, 0)\n", holes);
   const size_t typed = find_or_fail(r.out, "  type names to pick them", listed);
   const std::string list = r.out.substr(holes, typed - holes);
   EXPECT_EQ(list.find("HOLE_B1"), std::string::npos) << list;
   EXPECT_EQ(list.find("HOLE_B2"), std::string::npos) << list;
-  find_or_fail(list, "  (2 objects the dialog would show are refused by the command's filter, and not listed)\n");
-  const size_t told = find_or_fail(r.out, "  \"HOLE_B1\" is refused by the command's filter (circle, diameter 6", typed);
-  const size_t refused = find_or_fail(r.out, "  refused HOLE_B1: the command's filter refused it\n", told);
+  find_or_fail(
+      list,
+      "  (2 objects the dialog would show are refused by the command's filter, and not listed)\n");
+  const size_t told = find_or_fail(
+      r.out, "  \"HOLE_B1\" is refused by the command's filter (circle, diameter 6", typed);
+  const size_t refused =
+      find_or_fail(r.out, "  refused HOLE_B1: the command's filter refused it\n", told);
   find_or_fail(r.out, "  picked HOLE_A1\n", refused);
   find_or_fail(r.out, "  answered ok, 1 selected\n", refused);
-  EXPECT_EQ(quorne_test::note_texts(r.part).size(), 4u + 4u + 1u) << "the header, one row and its number";
+  EXPECT_EQ(quorne_test::note_texts(r.part).size(), 4u + 4u + 1u)
+      << "the header, one row and its number";
 }
 
 // A view whose axis none of the holes share: the filter refuses them all,
 // the dialog says so, and accepting it empty ends the command, explained.
 TEST(Interactive, NothingToPickIsExplainedAndAcceptingEmptyEndsTheCommand) {
-  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles, "FRONT@2\n50 100\n150 190\n\nok\n");
+  const auto r =
+      run_typed(quorne_test::source_dir() + "/" + kSixHoles, "FRONT@2\n50 100\n150 190\n\nok\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const size_t holes = find_or_fail(r.out, "[class selection] ");
-  const size_t none = find_or_fail(
-      r.out, "  nothing in the part can be picked here: 6 objects the dialog would show are refused by the command's filter\n",
-      holes);
+  const size_t none = find_or_fail(r.out,
+                                   "  nothing in the part can be picked here: 6 objects the dialog "
+                                   "would show are refused by the command's filter\n",
+                                   holes);
   const size_t answered = find_or_fail(r.out, "  answered ok, 0 selected\n", none);
-  const size_t ends = find_or_fail(r.out, "  nothing picked: the command ends, as Cancel does\n", answered);
+  const size_t ends =
+      find_or_fail(r.out, "  nothing picked: the command ends, as Cancel does\n", answered);
   EXPECT_EQ(r.out.find("[class selection] ", holes + 1), std::string::npos) << "no dialog after it";
   EXPECT_LT(ends, r.out.find("scenario: six_holes.json")) << "said before the transcript";
   EXPECT_TRUE(quorne_test::made_objects(r.part).empty());
 }
 
 TEST(Interactive, OffersTheHolesWithTheirTypeAndDiameter) {
-  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles, "TOP@1\n50 100\n150 190\n\ncancel\n");
+  const auto r =
+      run_typed(quorne_test::source_dir() + "/" + kSixHoles, "TOP@1\n50 100\n150 190\n\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  const size_t holes = find_or_fail(r.out, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
+  const size_t holes =
+      find_or_fail(r.out, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
   find_or_fail(r.out, "    HOLE_A1  circle, diameter 10, centre (10, 10, 0)\n", holes);
   find_or_fail(r.out, "    HOLE_B1  circle, diameter 6, centre (40, 40, 0)\n", holes);
   find_or_fail(r.out, "    BORE_A4  cylinder, diameter 10, centre (10, 70, 0)\n", holes);
-  EXPECT_EQ(r.out.find("TOP@1    view", holes), std::string::npos) << "views are not offered for the holes";
+  EXPECT_EQ(r.out.find("TOP@1    view", holes), std::string::npos)
+      << "views are not offered for the holes";
 }
 
 // Typing that cannot be an answer, each followed by its hint; the right
@@ -185,10 +208,14 @@ TEST_P(AskedAgain, WithAHintUntilTheAnswerFits) {
                     holes = "HOLE_A1 HOLE_B1 HOLE_A2 BORE_A3 HOLE_B2 BORE_A4 ok\ncancel\n";
   const std::string where = b.name;
   std::string typed;
-  if (where.rfind("view", 0) == 0) typed = b.lines + view + points + menu + holes;
-  else if (where.rfind("point", 0) == 0) typed = view + b.lines + points + menu + holes;
-  else if (where.rfind("menu", 0) == 0) typed = view + points + b.lines + menu + holes;
-  else typed = view + points + menu + b.lines + holes;
+  if (where.rfind("view", 0) == 0)
+    typed = b.lines + view + points + menu + holes;
+  else if (where.rfind("point", 0) == 0)
+    typed = view + b.lines + points + menu + holes;
+  else if (where.rfind("menu", 0) == 0)
+    typed = view + points + b.lines + menu + holes;
+  else
+    typed = view + points + menu + b.lines + holes;
   const auto r = run_typed(path, typed);
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   find_or_fail(r.out, b.hint);
@@ -201,14 +228,18 @@ INSTANTIATE_TEST_SUITE_P(
     Typing, AskedAgain,
     testing::Values(
         BadTyping{"view_unknown_name", "TOP\n", "  no object is named \"TOP\"\n"},
-        BadTyping{"view_not_a_view", "HOLE_A1\n", "  \"HOLE_A1\" cannot be picked here: it is an arc\n"},
+        BadTyping{"view_not_a_view", "HOLE_A1\n",
+                  "  \"HOLE_A1\" cannot be picked here: it is an arc\n"},
         BadTyping{"view_two_names", "TOP@1 FRONT@2\n", "  this dialog takes one name\n"},
-        BadTyping{"point_not_numbers", "fifty 100\n", "  a point is two or three numbers, such as: 50 100\n"},
+        BadTyping{"point_not_numbers", "fifty 100\n",
+                  "  a point is two or three numbers, such as: 50 100\n"},
         BadTyping{"point_one_number", "50\n", "  a point is two or three numbers"},
         BadTyping{"point_four_numbers", "1 2 3 4\n", "  a point is two or three numbers"},
-        BadTyping{"menu_no_equals", "2\n", "  \"2\": write an item's number, =, and its value, such as 2=3\n"},
+        BadTyping{"menu_no_equals", "2\n",
+                  "  \"2\": write an item's number, =, and its value, such as 2=3\n"},
         BadTyping{"menu_no_such_item", "14=1\n", "  there is no item 14: the items are 0 to 13\n"},
-        BadTyping{"menu_fraction_for_integer", "2=1.5\n", "  item 2 takes a whole number, not \"1.5\"\n"},
+        BadTyping{"menu_fraction_for_integer", "2=1.5\n",
+                  "  item 2 takes a whole number, not \"1.5\"\n"},
         BadTyping{"menu_word_for_real", "4=big\n", "  item 4 takes a number, not \"big\"\n"},
         BadTyping{"holes_unknown_name", "HOLE_Z\n", "  no object is named \"HOLE_Z\"\n"},
         BadTyping{"holes_a_view", "TOP@1\n", "  \"TOP@1\" cannot be picked here: it is a view\n"},
@@ -216,31 +247,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadTyping> &info) { return std::string(info.param.name); });
 
 TEST(Interactive, ATakenBackPickIsDeselectedAndAPickTwiceIsRefusedBeforeTheHost) {
-  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles,
-                           "TOP@1\n50 100\n150 190\n\nHOLE_A1 HOLE_B1 HOLE_B1\n-HOLE_A1 ok\ncancel\n");
+  const auto r =
+      run_typed(quorne_test::source_dir() + "/" + kSixHoles,
+                "TOP@1\n50 100\n150 190\n\nHOLE_A1 HOLE_B1 HOLE_B1\n-HOLE_A1 ok\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   find_or_fail(r.out, "  \"HOLE_B1\" is selected already\n");
   find_or_fail(r.out, "  selected: HOLE_A1 HOLE_B1\n");
   find_or_fail(r.out, "  deselected HOLE_A1\n");
   // One row: B1's, numbered 1 at its hole.
   const auto notes = quorne_test::note_texts(r.part);
-  EXPECT_EQ(notes, (std::vector<std::string>{"番号", "直径", "Ｘ", "Ｙ", "1", "1", "6.00", "40.00", "40.00"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"番号", "直径", "Ｘ", "Ｙ", "1", "1", "6.00", "40.00",
+                                             "40.00"}));
 }
 
 TEST(Interactive, BackAndCancelAreAnswersInEveryDialog) {
   // Back from the settings to the table point, from there to the origin,
   // then Cancel in the origin dialog.
-  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles, "\n10 10\n20 20\n2=3 back\nback\ncancel\n");
+  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles,
+                           "\n10 10\n20 20\n2=3 back\nback\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   std::vector<std::string> dialogs;
   for (const auto &e : quorne_test::events_of(r.part, "dialog")) dialogs.push_back(e["op"]);
-  EXPECT_EQ(dialogs, (std::vector<std::string>{"UF_UI_select_with_single_dialog", "uc1616", "uc1616", "uc1608",
-                                               "uc1616", "uc1616"}));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"UF_UI_select_with_single_dialog", "uc1616",
+                                               "uc1616", "uc1608", "uc1616", "uc1616"}));
   std::vector<std::string> answers;
   for (const auto &e : quorne_test::events_of(r.part, "answered")) answers.push_back(e["text"]);
   ASSERT_EQ(answers.size(), 6u);
   EXPECT_EQ(answers[0], "ok, 0 selected") << "an empty line: OK with nothing picked, the WCS";
-  EXPECT_EQ(answers[3], "back; 2 小数点以下桁数 = 3") << "the edit typed before Back reaches the dialog";
+  EXPECT_EQ(answers[3], "back; 2 小数点以下桁数 = 3")
+      << "the edit typed before Back reaches the dialog";
   EXPECT_EQ(answers[4], "back");
   EXPECT_EQ(answers[5], "cancel");
   EXPECT_TRUE(quorne_test::made_objects(r.part).empty());
@@ -259,7 +294,8 @@ TEST(Interactive, TheEndOfTheInputCancelsEveryDialogFromThenOn) {
 
 TEST(Interactive, MessageBoxesShowBeforeTheDialogOpensAgain) {
   // A first number of 0 is refused: the message, then the settings again.
-  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles, "TOP@1\n50 100\n150 190\n0=0\n\ncancel\n");
+  const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles,
+                           "TOP@1\n50 100\n150 190\n0=0\n\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const size_t box = find_or_fail(r.out, "[message box] 最初の番号 は 1 以上を記入して下さい。\n");
   find_or_fail(r.out, "[menu] クオルネ　設定\n", box);

@@ -124,21 +124,21 @@ TEST(DisplayWidth, CountsTerminalColumns) {
   const Width cases[] = {
       {"", 0},
       {"10.00", 5},
-      {"番号", 4},                   // kanji: two columns each
-      {"Ｘ", 2},                     // a full-width letter
-      {"ｸｵﾙﾈ", 4},                   // half-width katakana: one each
-      {"クオルネ　設定", 14},         // the ideographic space is wide too
-      {"e\xCC\x81", 1},              // e and a combining acute accent
-      {"\xE3\x81", 2},               // a cut-off sequence: one column a byte
+      {"番号", 4},             // kanji: two columns each
+      {"Ｘ", 2},               // a full-width letter
+      {"ｸｵﾙﾈ", 4},             // half-width katakana: one each
+      {"クオルネ　設定", 14},  // the ideographic space is wide too
+      {"e\xCC\x81", 1},        // e and a combining acute accent
+      {"\xE3\x81", 2},         // a cut-off sequence: one column a byte
   };
   for (const Width &c : cases) EXPECT_EQ(sim::display_width(c.utf8), c.columns) << c.utf8;
 }
 
 TEST(Palette, TheHostsDefaultColours) {
   const std::pair<int, const char *> cases[] = {
-      {1, "#FFFFFF"},   {6, "#FFFF00"},   {7, "#CCFFFF"},   {36, "#00FF00"}, {31, "#00FFFF"},
-      {181, "#FF00FF"}, {186, "#FF0000"}, {211, "#0000FF"}, {216, "#000000"},
-      {0, "#808080"},   {217, "#808080"}, {-3, "#808080"}};
+      {1, "#FFFFFF"},   {6, "#FFFF00"},   {7, "#CCFFFF"},   {36, "#00FF00"},
+      {31, "#00FFFF"},  {181, "#FF00FF"}, {186, "#FF0000"}, {211, "#0000FF"},
+      {216, "#000000"}, {0, "#808080"},   {217, "#808080"}, {-3, "#808080"}};
   for (const auto &c : cases) EXPECT_EQ(sim::palette_colour(c.first), c.second) << c.first;
 }
 

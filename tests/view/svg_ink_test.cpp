@@ -24,7 +24,9 @@ namespace {
 struct Image {
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> rgb;  // three bytes a pixel, rows top down
-  const uint8_t *at(uint32_t x, uint32_t y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  const uint8_t *at(uint32_t x, uint32_t y) const {
+    return &rgb[(static_cast<size_t>(y) * width + x) * 3];
+  }
 };
 
 uint32_t be32(const std::string &s, size_t at) {
@@ -53,7 +55,8 @@ Image decode_png(const std::string &png) {
     if (type == "IHDR") {
       w = be32(png, at + 8);
       h = be32(png, at + 12);
-      const int depth = static_cast<unsigned char>(png[at + 16]), colour = static_cast<unsigned char>(png[at + 17]);
+      const int depth = static_cast<unsigned char>(png[at + 16]),
+                colour = static_cast<unsigned char>(png[at + 17]);
       const int interlace = static_cast<unsigned char>(png[at + 20]);
       if (depth != 8 || interlace != 0 || (colour != 2 && colour != 6)) return img;
       channels = colour == 6 ? 4 : 3;
@@ -68,7 +71,8 @@ Image decode_png(const std::string &png) {
   const size_t stride = static_cast<size_t>(w) * channels;
   std::vector<uint8_t> raw((stride + 1) * h);
   uLongf got = raw.size();
-  if (uncompress(raw.data(), &got, reinterpret_cast<const Bytef *>(data.data()), data.size()) != Z_OK ||
+  if (uncompress(raw.data(), &got, reinterpret_cast<const Bytef *>(data.data()), data.size()) !=
+          Z_OK ||
       got != raw.size())
     return img;
   std::vector<uint8_t> prev(stride, 0), row(stride);
@@ -79,7 +83,11 @@ Image decode_png(const std::string &png) {
     for (size_t i = 0; i < stride; ++i) {
       const int a = i >= static_cast<size_t>(channels) ? row[i - channels] : 0, b = prev[i];
       const int c = i >= static_cast<size_t>(channels) ? prev[i - channels] : 0;
-      const int pred = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
+      const int pred = filter == 1   ? a
+                       : filter == 2 ? b
+                       : filter == 3 ? (a + b) / 2
+                       : filter == 4 ? paeth(a, b, c)
+                                     : 0;
       row[i] = static_cast<uint8_t>(in[i] + pred);
     }
     for (uint32_t x = 0; x < w; ++x)
@@ -131,8 +139,9 @@ void check_ink(const Reference &ref) {
   const quorne_test::TempDir temp;
   const std::string dir = temp.path();
   std::ofstream(dir + "/d.svg", std::ios::binary) << d.svg;
-  const auto r = quorne_test::run_command("rsvg-convert -o " + quorne_test::shell_quote(dir + "/d.png") + " " +
-                                          quorne_test::shell_quote(dir + "/d.svg"));
+  const auto r =
+      quorne_test::run_command("rsvg-convert -o " + quorne_test::shell_quote(dir + "/d.png") + " " +
+                               quorne_test::shell_quote(dir + "/d.svg"));
   const Image img = decode_png(slurp(dir + "/d.png"));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   ASSERT_GT(img.width, 0u) << "not an 8-bit RGB(A) PNG";
@@ -147,13 +156,15 @@ void check_ink(const Reference &ref) {
         const SvgText &t = *cell.texts[0];
         // The character's em square, 0.88 above the baseline, 0.12 below;
         // across, the cell less the rules' own width.
-        const Span s = ink_span(img, svg, cell.left + 0.4, cell.right - 0.4, t.y - 0.88 * t.size, t.y + 0.12 * t.size);
+        const Span s = ink_span(img, svg, cell.left + 0.4, cell.right - 0.4, t.y - 0.88 * t.size,
+                                t.y + 0.12 * t.size);
         ASSERT_TRUE(s.found) << "no ink for " << t.text << " in row " << row << " column " << c;
         if (row == 0 || c == 0)
           EXPECT_NEAR((s.left + s.right) / 2, (cell.left + cell.right) / 2, 0.5)
               << t.text << " in row " << row << ": centred in its column";
         else
-          EXPECT_NEAR(s.right, cell.right - 2, 0.5) << t.text << " in row " << row << ": against the margin";
+          EXPECT_NEAR(s.right, cell.right - 2, 0.5)
+              << t.text << " in row " << row << ": against the margin";
         ++checked;
       }
   }

@@ -36,7 +36,9 @@ TEST_P(SvgOf, EveryTextStandsInItsCellAnchoredSizedAndColouredAsItsNote) {
   size_t cells = 0;
   for (const ExpectedTable &want : ref.tables) {
     const auto rows = svg_table(svg, want.left, want.top, want.rows.size());
-    ASSERT_EQ(rows.size(), want.rows.size()) << "table at (" << want.left << ", " << want.top << ")\n" << d.svg;
+    ASSERT_EQ(rows.size(), want.rows.size())
+        << "table at (" << want.left << ", " << want.top << ")\n"
+        << d.svg;
     for (size_t c = 0; c + 1 < rows[0].size() && c < want.widths.size(); ++c)
       EXPECT_NEAR(rows[0][c].right - rows[0][c].left, want.widths[c], kPrinted) << "column " << c;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -48,7 +50,9 @@ TEST_P(SvgOf, EveryTextStandsInItsCellAnchoredSizedAndColouredAsItsNote) {
         EXPECT_EQ(t.text, want.rows[r][c]) << "row " << r << " column " << c;
         ++cells;
         // Half a column per character, squeezed by the aspect ratio.
-        EXPECT_NEAR(t.length * t.stretch, static_cast<double>(columns(t.text)) * 3 * 0.7 / 2, kPrinted) << t.text;
+        EXPECT_NEAR(t.length * t.stretch, static_cast<double>(columns(t.text)) * 3 * 0.7 / 2,
+                    kPrinted)
+            << t.text;
         if (r == 0 || c == 0) {  // alignment 5 at the column's middle
           EXPECT_NEAR(t.middle(), (cell.left + cell.right) / 2, kPrinted) << t.text;
         } else {  // alignment 6 at the right edge less the margin of 2
@@ -63,7 +67,8 @@ TEST_P(SvgOf, EveryTextStandsInItsCellAnchoredSizedAndColouredAsItsNote) {
     EXPECT_EQ(t.fill, kWhite) << t.text;
   }
   for (const SvgLine &l : svg.lines) EXPECT_EQ(l.stroke, kPaleCyan);
-  EXPECT_EQ(svg.texts.size(), cells + ref.numbers.size()) << "no text but the cells and the numbers";
+  EXPECT_EQ(svg.texts.size(), cells + ref.numbers.size())
+      << "no text but the cells and the numbers";
 }
 
 TEST_P(SvgOf, EachHoleIsOutlinedWhereItsNumberStands) {
@@ -121,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(References, SvgOf, testing::ValuesIn(references()),
 
 // Width and height from a PNG's IHDR chunk; false when it is no PNG.
 bool png_size(const std::string &png, uint32_t &w, uint32_t &h) {
-  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || png.compare(12, 4, "IHDR") != 0) return false;
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      png.compare(12, 4, "IHDR") != 0)
+    return false;
   auto be32 = [&](size_t at) {
     uint32_t v = 0;
     for (size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(png[at + k]);
@@ -143,8 +150,9 @@ TEST(SvgRendering, EveryDrawingRendersToAPngOfItsSize) {
     const quorne_test::TempDir temp;
     const std::string dir = temp.path();
     std::ofstream(dir + "/d.svg", std::ios::binary) << d.svg;
-    const auto r = quorne_test::run_command("rsvg-convert -o " + quorne_test::shell_quote(dir + "/d.png") + " " +
-                                            quorne_test::shell_quote(dir + "/d.svg"));
+    const auto r =
+        quorne_test::run_command("rsvg-convert -o " + quorne_test::shell_quote(dir + "/d.png") +
+                                 " " + quorne_test::shell_quote(dir + "/d.svg"));
     EXPECT_EQ(r.exit_code, 0) << ref.file << ": " << r.err;
     EXPECT_EQ(r.err, "") << ref.file;
     uint32_t w = 0, h = 0;

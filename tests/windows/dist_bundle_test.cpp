@@ -73,9 +73,10 @@ class DistBundle : public ::testing::Test {
     if (!mkdtemp(pattern.data())) return;
     temp_ = pattern;
     zip_ = kDist / ("quorne-" + version() + "-win32.zip");
-    unpack_status_ = run_command("cd " + shell_word(temp_.string()) + " && " + shell_word(QUORNE_CMAKE) +
-                             " -E tar xf " + shell_word(zip_.string()),
-                         unpack_output_);
+    unpack_status_ =
+        run_command("cd " + shell_word(temp_.string()) + " && " + shell_word(QUORNE_CMAKE) +
+                        " -E tar xf " + shell_word(zip_.string()),
+                    unpack_output_);
     folder_ = temp_ / ("quorne-" + version() + "-win32");
   }
   static void TearDownTestSuite() {
@@ -118,7 +119,10 @@ TEST_F(DistBundle, SumsMatchEveryOtherFile) {
   }
   EXPECT_EQ(listed, (Names{"quorne.dll", "guide.ja.md", "guide.ja.html", "six_holes.png"}));
   std::string out;
-  EXPECT_EQ(run_command("cd " + shell_word(folder_.string()) + " && sha256sum --check --strict SHA256SUMS", out), 0)
+  EXPECT_EQ(
+      run_command(
+          "cd " + shell_word(folder_.string()) + " && sha256sum --check --strict SHA256SUMS", out),
+      0)
       << out;
 }
 
@@ -129,7 +133,8 @@ TEST_F(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
 
   quorne_test::PeTables t;
   std::string output;
-  ASSERT_TRUE(quorne_test::read_pe_tables(QUORNE_OBJDUMP, (folder_ / "quorne.dll").string(), t, output))
+  ASSERT_TRUE(
+      quorne_test::read_pe_tables(QUORNE_OBJDUMP, (folder_ / "quorne.dll").string(), t, output))
       << output;
   EXPECT_EQ(t.format, "pei-i386");
   EXPECT_EQ(t.exports, (Names{"ufusr", "ufusr_ask_unload"}));

@@ -27,14 +27,16 @@ std::string read_text(const std::string &path) {
 }
 
 Names def_of(const std::string &dll) {
-  return quorne_test::def_exports(read_text(std::string(QUORNE_SOURCE_DIR) + "/host/" + dll + ".def"));
+  return quorne_test::def_exports(
+      read_text(std::string(QUORNE_SOURCE_DIR) + "/host/" + dll + ".def"));
 }
 
 quorne_test::PeTables tables_of(const std::string &file) {
   quorne_test::PeTables t;
   std::string output;
   EXPECT_TRUE(quorne_test::read_pe_tables(QUORNE_OBJDUMP, kBin + file, t, output))
-      << "objdump -p " << kBin << file << " failed (build the mingw preset first):\n" << output;
+      << "objdump -p " << kBin << file << " failed (build the mingw preset first):\n"
+      << output;
   return t;
 }
 
@@ -97,11 +99,11 @@ TEST(QuorneDll, CarriesItsVersionResource) {
     EXPECT_EQ(numbers[2], patch);
     EXPECT_EQ(numbers[3], 0);
   }
-  EXPECT_EQ(v.file_type, 2u);        // a DLL
-  EXPECT_EQ(v.file_os, 0x40004u);    // 32-bit Windows NT
-  EXPECT_EQ(v.file_flags, 0u);       // a release: no debug, patched or private flag
-  EXPECT_EQ(v.language, 0x411);      // Japanese, as the texts
-  EXPECT_EQ(v.table, "041104b0");    // Japanese, UTF-16
+  EXPECT_EQ(v.file_type, 2u);      // a DLL
+  EXPECT_EQ(v.file_os, 0x40004u);  // 32-bit Windows NT
+  EXPECT_EQ(v.file_flags, 0u);     // a release: no debug, patched or private flag
+  EXPECT_EQ(v.language, 0x411);    // Japanese, as the texts
+  EXPECT_EQ(v.table, "041104b0");  // Japanese, UTF-16
   EXPECT_EQ(v.translations, std::vector<uint32_t>{0x04b00411});
   const std::map<std::string, std::string> expected = {
       {"ProductName", QUORNE_PRODUCT_NAME},

@@ -108,7 +108,8 @@ TEST(HostSplit, HeadersDeclareWhatEachDefFileLists) {
   EXPECT_TRUE(core.count("UF_initialize") && core.count("UF_UNDO_set_mark")) << listing(core);
 
   EXPECT_EQ(ui, ugopenint_def) << "only in host/uf_ui.h:" << listing(minus(ui, ugopenint_def))
-                               << "\nonly in libugopenint.def:" << listing(minus(ugopenint_def, ui));
+                               << "\nonly in libugopenint.def:"
+                               << listing(minus(ugopenint_def, ui));
   EXPECT_EQ(core, ufun_def) << "only in the libufun headers:" << listing(minus(core, ufun_def))
                             << "\nonly in libufun.def:" << listing(minus(ufun_def, core));
 }
@@ -118,8 +119,8 @@ TEST(HostSplit, InteractiveOperationsComeFromLibugopenintOnly) {
   const Names ugopenint_def = quorne_test::def_exports(read_text(kHost + "libugopenint.def"));
   ASSERT_FALSE(ugopenint_def.empty());
   for (const auto &name : ugopenint_def) {
-    const bool interactive = name.rfind("UF_UI_", 0) == 0 || name == "uc1601" ||
-                             name == "uc1608" || name == "uc1616";
+    const bool interactive =
+        name.rfind("UF_UI_", 0) == 0 || name == "uc1601" || name == "uc1608" || name == "uc1616";
     EXPECT_TRUE(interactive) << name << " is listed for libugopenint.dll";
     EXPECT_EQ(ufun_def.count(name), 0u) << name << " is listed for both DLLs";
   }

@@ -32,9 +32,12 @@ class Image {
     const uint16_t optional_size = u16(header_ + 16);
     optional_ = header_ + 20;
     const uint16_t magic = u16(optional_);
-    if (magic == 0x10b) directories_ = optional_ + 96;
-    else if (magic == 0x20b) directories_ = optional_ + 112;
-    else throw Malformed("unknown optional header magic");
+    if (magic == 0x10b)
+      directories_ = optional_ + 96;
+    else if (magic == 0x20b)
+      directories_ = optional_ + 112;
+    else
+      throw Malformed("unknown optional header magic");
     directory_count_ = u32(directories_ - 4);
     const uint32_t table = optional_ + optional_size;
     for (uint16_t i = 0; i < sections; i++) {
@@ -49,7 +52,8 @@ class Image {
   }
   uint32_t u32(uint64_t at) const {
     need(at, 4);
-    return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | static_cast<uint32_t>(byte(at + 3)) << 24;
+    return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 |
+           static_cast<uint32_t>(byte(at + 3)) << 24;
   }
   void need(uint64_t at, uint64_t n) const {
     if (at + n > bytes_.size()) throw Malformed("reads past the end of the file");

@@ -12,20 +12,20 @@
 namespace quorne_test {
 
 struct PeStamps {
-  uint32_t link_time = 0xffffffff;    // the file header's TimeDateStamp
-  uint32_t export_time = 0xffffffff;  // the export directory's, when there is one
+  uint32_t link_time = 0xffffffff;      // the file header's TimeDateStamp
+  uint32_t export_time = 0xffffffff;    // the export directory's, when there is one
   uint32_t resource_time = 0xffffffff;  // the root resource directory's
 };
 
 struct VersionInfo {
-  uint16_t language = 0;            // language id of the resource's entry
-  uint32_t signature = 0;           // 0xFEEF04BD in a well-formed fixed part
-  uint16_t file_version[4] = {};    // major, minor, patch, build
+  uint16_t language = 0;          // language id of the resource's entry
+  uint32_t signature = 0;         // 0xFEEF04BD in a well-formed fixed part
+  uint16_t file_version[4] = {};  // major, minor, patch, build
   uint16_t product_version[4] = {};
   uint32_t file_flags = 0;
   uint32_t file_os = 0;
-  uint32_t file_type = 0;           // 2 for a DLL
-  std::string table;                // the string table's key, e.g. "041104b0"
+  uint32_t file_type = 0;                      // 2 for a DLL
+  std::string table;                           // the string table's key, e.g. "041104b0"
   std::map<std::string, std::string> strings;  // name -> value, UTF-8
   std::vector<uint32_t> translations;          // language | code page << 16
 };

@@ -82,8 +82,10 @@ PeTables parse_objdump(const std::string &text) {
         if (line.rfind("vma:", 0) == 0) break;
         const auto w = words(line);
         // vma, hint, name; an import by ordinal has no name.
-        if (w.size() >= 3) t.imports[dll].insert(w[2]);
-        else t.imports[dll].insert("#" + w.back());
+        if (w.size() >= 3)
+          t.imports[dll].insert(w[2]);
+        else
+          t.imports[dll].insert("#" + w.back());
         break;
       }
       case In::Nothing:

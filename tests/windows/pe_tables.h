@@ -11,9 +11,9 @@
 namespace quorne_test {
 
 struct PeTables {
-  std::string format;                 // "pei-i386" for a 32-bit PE file
-  int export_address_count = -1;      // entries of the export address table
-  std::set<std::string> exports;      // exported names
+  std::string format;                                    // "pei-i386" for a 32-bit PE file
+  int export_address_count = -1;                         // entries of the export address table
+  std::set<std::string> exports;                         // exported names
   std::map<std::string, std::set<std::string>> imports;  // DLL -> names
 };
 

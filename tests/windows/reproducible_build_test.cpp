@@ -28,7 +28,8 @@ const std::string kCmake = QUORNE_CMAKE;
 
 std::string sha256_of(const fs::path &file) {
   std::string out;
-  if (run_command("sha256sum " + shell_word(file.string()), out) != 0) return "(sha256sum failed: " + out + ")";
+  if (run_command("sha256sum " + shell_word(file.string()), out) != 0)
+    return "(sha256sum failed: " + out + ")";
   return out.substr(0, out.find(' '));
 }
 
@@ -63,9 +64,12 @@ void copy_sources(const fs::path &from, const fs::path &to) {
   const std::string configure = shell_word(kCmake) + " -S " + shell_word(source.string()) +
                                 " --preset mingw -B " + shell_word(build.string()) +
                                 " -DQUORNE_BUILD_TESTS=OFF";
-  if (run_command(configure, out) != 0) return ::testing::AssertionFailure() << configure << ":\n" << out;
-  const std::string compile = shell_word(kCmake) + " --build " + shell_word(build.string()) + " --target quorne -j 2";
-  if (run_command(compile, out) != 0) return ::testing::AssertionFailure() << compile << ":\n" << out;
+  if (run_command(configure, out) != 0)
+    return ::testing::AssertionFailure() << configure << ":\n" << out;
+  const std::string compile =
+      shell_word(kCmake) + " --build " + shell_word(build.string()) + " --target quorne -j 2";
+  if (run_command(compile, out) != 0)
+    return ::testing::AssertionFailure() << compile << ":\n" << out;
   return ::testing::AssertionSuccess();
 }
 

@@ -37,8 +37,8 @@ const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
 const std::string kWineRun = QUORNE_WINE_RUN;
 
 struct Result {
-  int status = -1;     // the process's exit code, or -1 when it did not exit
-  std::string out;     // its standard output
+  int status = -1;  // the process's exit code, or -1 when it did not exit
+  std::string out;  // its standard output
 };
 
 Result run(const std::string &command) {
@@ -67,8 +67,8 @@ std::string first_difference(const std::string &a, const std::string &b) {
     const bool more_b = static_cast<bool>(std::getline(lb, y));
     if (!more_a && !more_b) return "texts differ only in their last line's end";
     if (!more_a || !more_b || x != y) {
-      return "first difference at line " + std::to_string(line) + ":\n  native:  " +
-             (more_a ? x : "(ends)") + "\n  windows: " + (more_b ? y : "(ends)");
+      return "first difference at line " + std::to_string(line) +
+             ":\n  native:  " + (more_a ? x : "(ends)") + "\n  windows: " + (more_b ? y : "(ends)");
     }
   }
 }
@@ -148,7 +148,8 @@ const Runs &runs() {
     // One batch per scenario folder: batch outputs are named by the file's
     // stem, which is unique within a folder.
     std::map<std::string, std::vector<std::string>> groups;
-    for (const auto &s : scenario_files()) groups[fs::path(s).parent_path().generic_string()].push_back(s);
+    for (const auto &s : scenario_files())
+      groups[fs::path(s).parent_path().generic_string()].push_back(s);
     int index = 0;
     for (const auto &[folder, group] : groups) {
       const fs::path native_dir = kWork / "native" / std::to_string(index);
@@ -161,12 +162,12 @@ const Runs &runs() {
       // Both runners start in the source folder and get the same relative
       // scenario paths, so nothing machine-specific enters their output.
       const std::string cd = "cd " + shell_word(kSource.string()) + " && ";
-      const Result native =
-          run(cd + shell_word(kNativeRunner) + " --out-dir " + shell_word(native_dir.string()) + paths + " 2>&1");
+      const Result native = run(cd + shell_word(kNativeRunner) + " --out-dir " +
+                                shell_word(native_dir.string()) + paths + " 2>&1");
       const Result windows =
-          run(cd + shell_word(kWineRun) + " " + shell_word((kWindowsBuild / "wine").string()) + " " +
-              shell_word((kWindowsBuild / "bin" / "quorne-sim.exe").string()) + " --out-dir " +
-              shell_word(windows_dir.string()) + paths + " 2>&1");
+          run(cd + shell_word(kWineRun) + " " + shell_word((kWindowsBuild / "wine").string()) +
+              " " + shell_word((kWindowsBuild / "bin" / "quorne-sim.exe").string()) +
+              " --out-dir " + shell_word(windows_dir.string()) + paths + " 2>&1");
       r.native_log += folder + ":\n" + native.out;
       r.windows_log += folder + ":\n" + windows.out;
       collect(group, native_dir, native.out, r.native, false);
@@ -193,10 +194,11 @@ TEST_P(WineMatch, WindowsBuildUnderWineTellsTheSameAsTheNativeBuild) {
   const Runs &r = runs();
   const Outcome &n = r.native.at(scenario), &w = r.windows.at(scenario);
 
-  ASSERT_TRUE(n.listed && n.has_text) << "the native runner gave nothing for " << scenario
-                                      << ":\n" << r.native_log;
-  ASSERT_TRUE(w.listed && w.has_text) << "quorne-sim.exe under Wine gave nothing for " << scenario
-                                      << ":\n" << r.windows_log;
+  ASSERT_TRUE(n.listed && n.has_text) << "the native runner gave nothing for " << scenario << ":\n"
+                                      << r.native_log;
+  ASSERT_TRUE(w.listed && w.has_text)
+      << "quorne-sim.exe under Wine gave nothing for " << scenario << ":\n"
+      << r.windows_log;
   EXPECT_EQ(n.exit_code, w.exit_code);
   EXPECT_TRUE(n.text == w.text) << "transcripts differ; " << first_difference(n.text, w.text);
   EXPECT_EQ(n.has_json, w.has_json);
@@ -211,13 +213,13 @@ TEST_P(WineMatch, BatchRunWritesWhatASingleRunPrints) {
   const Outcome &batch = runs().native.at(scenario);
   ASSERT_TRUE(batch.listed && batch.has_text) << runs().native_log;
 
-  const fs::path base = kWork / "single" / (stem(scenario) + "." +
-                                            std::to_string(std::hash<std::string>()(scenario)));
+  const fs::path base = kWork / "single" /
+                        (stem(scenario) + "." + std::to_string(std::hash<std::string>()(scenario)));
   fs::create_directories(base.parent_path());
   const fs::path json = base.string() + ".json", err = base.string() + ".err";
-  const Result single = run("cd " + shell_word(kSource.string()) + " && " + shell_word(kNativeRunner) +
-                            " --json " + shell_word(json.string()) + " " + shell_word(scenario) + " 2>" +
-                            shell_word(err.string()));
+  const Result single = run("cd " + shell_word(kSource.string()) + " && " +
+                            shell_word(kNativeRunner) + " --json " + shell_word(json.string()) +
+                            " " + shell_word(scenario) + " 2>" + shell_word(err.string()));
   EXPECT_EQ(single.status, batch.exit_code);
   if (batch.has_json) {
     EXPECT_TRUE(single.out == batch.text) << first_difference(single.out, batch.text);
