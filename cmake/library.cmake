@@ -20,13 +20,24 @@ set(QUORNE_LIB_FLAGS
 add_library(quorne_objects OBJECT ${QUORNE_LIB_SOURCES})
 target_include_directories(quorne_objects PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(quorne_objects PRIVATE ${QUORNE_LIB_FLAGS})
+# Coverage counts the library alone, unoptimised so that each counted line
+# and branch is one the source shows; the host and the tests stay as built.
+if(QUORNE_COVERAGE)
+  target_compile_options(quorne_objects PRIVATE --coverage -O0)
+endif()
 
 add_library(quorne_core STATIC $<TARGET_OBJECTS:quorne_objects>)
 target_include_directories(quorne_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorne_core PUBLIC ufun ugopenint)
+if(QUORNE_COVERAGE)
+  target_link_options(quorne_core INTERFACE --coverage)
+endif()
 
 add_library(quorne MODULE $<TARGET_OBJECTS:quorne_objects>)
 set_target_properties(quorne PROPERTIES PREFIX "")
+if(QUORNE_COVERAGE)
+  target_link_options(quorne PRIVATE --coverage)
+endif()
 if(WIN32)
   # Against the host's import libraries made from host/*.def, as for the
   # real host (cmake/windows.cmake); the simulated DLLs answer at run time.
