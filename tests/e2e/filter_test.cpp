@@ -87,6 +87,52 @@ INSTANTIATE_TEST_SUITE_P(Limits, FilterTest, ::testing::Values(false, true),
                            return std::string(i.param ? "limit_10" : "no_limit");
                          });
 
+// An axis passes when every component of it, rounded, equals the view
+// direction's or every one equals its opposite's. In a WCS whose Z axis is
+// (0.6, 0, 0.8) an axis mirrored in X matches the opposite in X and Y and
+// only Z tells it apart.
+TEST_F(CommandTest, FilterComparesEveryComponentOfATiltedAxis) {
+  struct AxisCase {
+    const char *name;
+    json axis;
+    bool passes;
+  };
+  const std::vector<AxisCase> cases = {
+      {"ALONG", {0.6, 0, 0.8}, true},        {"AGAINST", {-0.6, 0, -0.8}, true},
+      {"MIRRORED_X", {-0.6, 0, 0.8}, false}, {"MIRRORED_Z", {0.6, 0, -0.8}, false},
+      {"ACROSS", {0.8, 0, -0.6}, false},
+  };
+  json arcs = json::array(), faces = json::array();
+  std::vector<std::string> picks;
+  for (const AxisCase &c : cases) {
+    arcs.push_back(Arc(std::string("ARC_") + c.name, 5, c.axis));
+    faces.push_back(Face(std::string("CYL_") + c.name, 5, c.axis));
+    picks.push_back(std::string("ARC_") + c.name);
+    picks.push_back(std::string("CYL_") + c.name);
+  }
+  json part = {{"wcs", {{"origin", {0, 0, 0}}, {"x_axis", {0.8, 0, -0.6}}, {"y_axis", {0, 1, 0}}}},
+               {"arcs", arcs},
+               {"faces", faces}};
+  RunJson({{"part", part},
+           {"script",
+            {View(), Point(0, 0), Point(0, 100), Menu(), Classes(picks), Act("class", "cancel")}}});
+
+  std::map<std::string, std::string> refused;
+  std::vector<std::string> picked;
+  for (const sim::Event &e : sim::world().events) {
+    if (e.what == sim::Event::What::Refused) refused[e.text] = e.detail;
+    if (e.what == sim::Event::What::Picked) picked.push_back(e.text);
+  }
+  for (const AxisCase &c : cases) {
+    for (const std::string kind : {"ARC_", "CYL_"}) {
+      std::string name = kind + c.name;
+      bool was_picked = std::find(picked.begin(), picked.end(), name) != picked.end();
+      EXPECT_EQ(was_picked, c.passes) << name;
+      EXPECT_EQ(refused.count(name) ? refused[name] : "", c.passes ? "" : "filter") << name;
+    }
+  }
+}
+
 // How often the filter asked for a matrix object's values.
 int MatrixReads(tag_t matrix) {
   int n = 0;

@@ -166,6 +166,29 @@ TEST_F(CommandTest, ZeroDecimalPlacesPrintWithoutAPoint) {
   EXPECT_EQ(NoteTexts(), Table({{"1", "1", "6", "10", "10"}, {"2", "2", "10", "30", "10"}}));
 }
 
+// A value left of or below the origin keeps its minus sign, down to the
+// last decimal printed; only one that prints as nothing but zeros loses it.
+TEST_F(CommandTest, NegativeValuesKeepTheirSignUnlessTheyPrintAsZero) {
+  struct OriginCase {
+    double x, y;    // the origin; D6 lies at (10, 10), D10 at (30, 10)
+    Texts d6, d10;  // X and Y of each
+  };
+  const OriginCase cases[] = {
+      {10.5, 10.004, {"-0.50", "0.00"}, {"19.50", "0.00"}},
+      {30.5, 11.25, {"-20.50", "-1.25"}, {"-0.50", "-1.25"}},
+      {10.01, 10.005, {"-0.01", "-0.01"}, {"19.99", "-0.01"}},
+  };
+  for (const OriginCase &c : cases) {
+    RunJson({{"part", SmallPart()},
+             {"script",
+              {View(), Point(c.x, c.y), Point(0, 100), Menu(), Classes({"D6", "D10"}),
+               Act("class", "cancel")}}});
+    EXPECT_EQ(NoteTexts(), Table({{"1", "1", "6.00", c.d6[0], c.d6[1]},
+                                  {"2", "2", "10.00", c.d10[0], c.d10[1]}}))
+        << "origin (" << c.x << ", " << c.y << ")";
+  }
+}
+
 }  // namespace
 
 namespace {

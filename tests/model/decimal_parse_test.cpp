@@ -71,8 +71,10 @@ TEST(DecimalParse, MatchesStrtodOnHandPickedTexts) {
       "2.4703282292062327e-324",
       "1.7976931348623158e308",
       "1.7976931348623159e308",
-      "9007199254740993",  // 2^53 + 1: a tie, goes to the even 2^53
-      "9007199254740995",  // 2^53 + 3: a tie, goes to the even 2^53 + 4
+      "9007199254740993",   // 2^53 + 1: a tie, goes to the even 2^53
+      "9007199254740995",   // 2^53 + 3: a tie, goes to the even 2^53 + 4
+      "18014398509481983",  // 2^54 - 1: rounds up into the next power of two, 2^54
+      "36028797018963967",  // 2^55 - 1: likewise, from above the tie
       "1" + std::string(400, '0'),
       "-1" + std::string(308, '0'),
       "0." + std::string(400, '0') + "1",

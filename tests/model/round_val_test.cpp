@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -187,6 +188,42 @@ TEST(RoundVal, HugeValuesStaySound) {
     }
   }
   EXPECT_EQ(RoundVal(1e15, kGuard, 9), 1e15);  // integers this size come back as they are
+}
+
+// A guard beyond -400..400 acts as the nearest of the two: the nudge is
+// 0 or inf all the same there, and -(guard + 1) must stay an int.
+TEST(RoundVal, GuardBeyondItsRangeActsAsItsEnd) {
+  const struct {
+    int guard;
+    int end;
+  } cases[] = {{INT_MAX, 400}, {401, 400}, {1000000, 400}, {INT_MIN, -400}, {-401, -400}};
+  for (const auto &c : cases) {
+    for (double x : {2.675, -2.675, 0.0139, 1e300}) {
+      EXPECT_EQ(Bits(RoundVal(x, c.guard, 2)), Bits(RoundVal(x, c.end, 2)))
+          << x << " guard " << c.guard;
+    }
+  }
+  EXPECT_EQ(Fixed(RoundVal(2.675, INT_MAX, 2), 2), "2.67") << "no nudge";
+}
+
+// Where the quotient cannot be written at places + 1 decimals (places
+// below -1, beyond the most decimals written, or a text longer than the
+// buffer) x comes back as it is; -1 rounds to tens.
+TEST(RoundVal, PlacesBeyondTheTextGiveXBack) {
+  const struct {
+    double x;
+    int places;
+    double want;
+  } cases[] = {
+      {123.456, -2, 123.456}, {123.456, -40, 123.456}, {0.125, DECIMAL_MAX_PLACES, 0.125},
+      {0.125, 1000, 0.125},   {-1e300, 100, -1e300},   {DBL_MAX, 50, DBL_MAX},
+      {123.456, -1, 120.0},   {-125.0, -1, -130.0},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(Bits(RoundVal(c.x, kGuard, c.places)), Bits(c.want))
+        << c.x << " at " << c.places << ": got "
+        << refdec::Plain17(RoundVal(c.x, kGuard, c.places));
+  }
 }
 
 TEST(RoundVal, NonFiniteComesBackUnchanged) {
