@@ -1,34 +1,39 @@
 // Typed, path-aware reads of the scenario's JSON.
 #include "sim/scenario/json_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <set>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "sim/scenario/text_set.h"
 #include "sim/text/cp932.h"
 
 namespace sim::scenario {
 namespace {
 
+using json = nlohmann::json;
+
 constexpr double kUnitTolerance = 1e-9;
 
-std::string kind_name(const json &v) {
-  switch (v.type()) {
-    case json::value_t::null:
+std::string kind_name(Document::Type t) {
+  switch (t) {
+    case Document::Type::Null:
       return "null";
-    case json::value_t::object:
+    case Document::Type::Object:
       return "an object";
-    case json::value_t::array:
+    case Document::Type::Array:
       return "an array";
-    case json::value_t::string:
+    case Document::Type::Text:
       return "a text";
-    case json::value_t::boolean:
+    case Document::Type::Boolean:
       return "true or false";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
+    case Document::Type::Integer:
+    case Document::Type::Unsigned:
+    case Document::Type::Float:
       return "a number";
     default:
       return "something else";
@@ -40,7 +45,8 @@ struct Frame {
   bool array = false;
   long index = -1;
   std::string key;
-  std::set<std::string> keys;
+  TextSet keys;             // its field names, to find one given twice
+  Document::Node node = 0;  // in the document; none inside a comment
 };
 
 // The path of the value the parser stands at: each open array's index and
@@ -138,27 +144,28 @@ ScenarioError::ScenarioError(std::string path, std::string message)
 
 namespace {
 
-// Builds the document as the library's own DOM parser does, keeping track
-// of where it stands so as to name a field given twice. (Its callback
-// parser could do the same, but it looks back over the enclosing array at
+// Builds the compact document from the library's parser's events, keeping
+// track of where it stands so as to name a field given twice. (Its own
+// DOM takes some thirty times the file's size for an array of empty
+// arrays, and its callback parser looks back over the enclosing array at
 // the end of every object: quadratic in an enormous array of objects.)
 // A comment's value is checked against the limits and then left out (the
 // document holds null for it): nothing reads it, and it may be large.
-class KeyCheckingDom {
+class KeyCheckingBuilder {
  public:
-  explicit KeyCheckingDom(json &root) : dom_(root, true) {}
+  explicit KeyCheckingBuilder(Document &doc) : doc_(doc) { frames_.reserve(kMaxDepth); }
 
   bool null() {
-    return value() && scalar([&] { return dom_.null(); });
+    return value() && scalar([&] { doc_.add_null(); });
   }
   bool boolean(bool b) {
-    return value() && scalar([&] { return dom_.boolean(b); });
+    return value() && scalar([&] { doc_.add_boolean(b); });
   }
   bool number_integer(json::number_integer_t n) {
-    return value() && scalar([&] { return dom_.number_integer(n); });
+    return value() && scalar([&] { doc_.add_integer(n); });
   }
   bool number_unsigned(json::number_unsigned_t n) {
-    return value() && scalar([&] { return dom_.number_unsigned(n); });
+    return value() && scalar([&] { doc_.add_unsigned(n); });
   }
   bool number_float(json::number_float_t d, const json::string_t &t) {
     value();
@@ -167,41 +174,34 @@ class KeyCheckingDom {
                                                     " characters (" + shortened(t, 40) +
                                                     "); at most " +
                                                     std::to_string(kMaxNumberLength) + " are read");
-    return scalar([&] { return dom_.number_float(d, t); });
+    return scalar([&] { doc_.add_real(d); });
   }
   bool string(json::string_t &t) {
     value();
     if (t.size() > kMaxTextBytes) throw ScenarioError(frames_path(frames_), too_long(t));
-    return scalar([&] { return dom_.string(t); });
+    return scalar([&] { doc_.add_text(t); });
   }
-  bool binary(json::binary_t &b) {
-    return value() && scalar([&] { return dom_.binary(b); });
+  bool binary(json::binary_t &) {  // not in JSON text
+    return value() && scalar([&] { doc_.add_null(); });
   }
-  bool start_object(std::size_t n) {
-    return enter(false) && open([&] { return dom_.start_object(n); });
-  }
-  bool start_array(std::size_t n) {
-    return enter(true) && open([&] { return dom_.start_array(n); });
-  }
-  bool end_object() {
-    return leave() && close([&] { return dom_.end_object(); });
-  }
-  bool end_array() {
-    return leave() && close([&] { return dom_.end_array(); });
-  }
+  bool start_object(std::size_t) { return enter(false) && open(Document::Type::Object); }
+  bool start_array(std::size_t) { return enter(true) && open(Document::Type::Array); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
   bool key(json::string_t &k) {
     Frame &f = frames_.back();
     if (k.size() > kMaxTextBytes)  // named by the object it stands in
       throw ScenarioError(frames_path(frames_, frames_.size() - 1), "a field name: " + too_long(k));
     f.key = k;
-    if (!f.keys.insert(k).second) throw ScenarioError(frames_path(frames_), "field given twice");
+    if (!f.keys.insert(k)) throw ScenarioError(frames_path(frames_), "field given twice");
     if (skip_from_) return true;
     comment_next_ = k == "comment";
-    return dom_.key(k);
+    doc_.add_text(k, Document::Type::Key);
+    return true;
   }
   template <class Exception>
-  bool parse_error(std::size_t at, const std::string &token, const Exception &e) {
-    return dom_.parse_error(at, token, e);  // throws it
+  bool parse_error(std::size_t, const std::string &, const Exception &e) {
+    throw e;
   }
 
  private:
@@ -216,16 +216,13 @@ class KeyCheckingDom {
     if (frames_.size() >= kMaxDepth)
       throw ScenarioError(frames_path(frames_), "arrays and objects nested more than " +
                                                     std::to_string(kMaxDepth) + " deep");
-    frames_.push_back(Frame{array, -1, {}, {}});
+    frames_.emplace_back();
+    frames_.back().array = array;
     return true;
   }
   static std::string too_long(const std::string &t) {
     return "a text of " + std::to_string(t.size()) + " bytes; at most " +
            std::to_string(kMaxTextBytes) + " are read";
-  }
-  bool leave() {
-    if (!frames_.empty()) frames_.pop_back();
-    return true;
   }
   // The document is given a value, none inside a comment, null for it.
   template <class F>
@@ -233,28 +230,33 @@ class KeyCheckingDom {
     if (skip_from_) return true;
     if (comment_next_) {
       comment_next_ = false;
-      return dom_.null();
+      doc_.add_null();
+      return true;
     }
-    return make();
+    make();
+    return true;
   }
-  template <class F>
-  bool open(F make) {
+  bool open(Document::Type container) {
     if (skip_from_) return true;
     if (comment_next_) {
       comment_next_ = false;
       skip_from_ = frames_.size();  // until this array or object closes
-      return dom_.null();
+      doc_.add_null();
+      return true;
     }
-    return make();
+    frames_.back().node = doc_.open(container);
+    return true;
   }
-  template <class F>
-  bool close(F make) {
-    if (!skip_from_) return make();
-    if (frames_.size() < skip_from_) skip_from_ = 0;  // the comment's own end
+  bool close() {
+    const Frame &f = frames_.back();
+    if (!skip_from_)
+      doc_.close(f.node, static_cast<uint32_t>(f.array ? f.index + 1 : f.keys.size()));
+    frames_.pop_back();
+    if (skip_from_ && frames_.size() < skip_from_) skip_from_ = 0;  // the comment's own end
     return true;
   }
 
-  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  Document &doc_;
   std::vector<Frame> frames_;
   bool comment_next_ = false;  // the value about to start is a comment's
   size_t skip_from_ = 0;       // nonzero: inside a comment opened at this depth
@@ -262,16 +264,19 @@ class KeyCheckingDom {
 
 }  // namespace
 
-json parse_json(std::string_view text) {
+Document parse_json(std::string_view text) {
+  if (text.size() > kMaxFileBytes)
+    throw ScenarioError("", "the file is " + std::to_string(text.size()) + " bytes; at most " +
+                                std::to_string(kMaxFileBytes) + " are read");
   // The parser takes a zero byte for the end of its input and would read
   // nothing after it; JSON text holds none, so refuse it here.
   if (const size_t zero = text.find('\0'); zero != std::string_view::npos)
     throw ScenarioError("", "not valid JSON: a zero byte at offset " + std::to_string(zero));
   try {
-    json root;
-    KeyCheckingDom dom(root);
-    json::sax_parse(text.begin(), text.end(), &dom);
-    return root;
+    Document doc;
+    KeyCheckingBuilder builder(doc);
+    json::sax_parse(text.begin(), text.end(), &builder);
+    return doc;
   } catch (const json::parse_error &e) {
     std::string what = e.what();
     const auto cut = what.find("] ");
@@ -284,43 +289,83 @@ json parse_json(std::string_view text) {
 
 void Value::fail(const std::string &message) const { throw ScenarioError(path_, message); }
 
+std::string Value::field_path(std::string_view field) const { return join(path_, field); }
+
 void Value::expect_object(std::initializer_list<std::string_view> fields) const {
-  if (!v_->is_object()) fail("must be an object, not " + kind_name(*v_));
-  for (const auto &item : v_->items()) {
-    bool known = item.key() == "comment";
-    for (auto f : fields) known = known || item.key() == f;
-    if (!known) {
-      std::string list;
-      for (auto f : fields) list += (list.empty() ? "" : ", ") + std::string(f);
-      Value(item.value(), join(path_, item.key()))
-          .fail("unknown field (known here: " + list + ", comment)");
-    }
+  if (!is_object()) fail("must be an object, not " + kind_name(doc_->type(node_)));
+  // The first unknown field in the order of the names, whatever the file's order.
+  std::optional<std::string_view> unknown;
+  Document::Node name = doc_->first(node_);
+  for (uint32_t i = 0; i < doc_->count(node_); ++i, name = doc_->after(name + 1)) {
+    const std::string_view t = doc_->text(name);
+    bool known = t == "comment";
+    for (auto f : fields) known = known || t == f;
+    if (!known && (!unknown || t < *unknown)) unknown = t;
   }
+  if (!unknown) return;
+  std::string list;
+  for (auto f : fields) list += (list.empty() ? "" : ", ") + std::string(f);
+  Value(*doc_, node_, field_path(*unknown))
+      .fail("unknown field (known here: " + list + ", comment)");
 }
 
-bool Value::has(std::string_view field) const { return v_->is_object() && v_->contains(field); }
+std::optional<Document::Node> Value::find(std::string_view field) const {
+  if (!is_object()) return std::nullopt;
+  Document::Node name = doc_->first(node_);
+  for (uint32_t i = 0; i < doc_->count(node_); ++i, name = doc_->after(name + 1))
+    if (doc_->text(name) == field) return name + 1;
+  return std::nullopt;
+}
+
+std::vector<Document::Node> Value::names_in_order() const {
+  std::vector<Document::Node> names(doc_->count(node_));
+  Document::Node name = doc_->first(node_);
+  for (auto &n : names) {
+    n = name;
+    name = doc_->after(name + 1);
+  }
+  std::sort(names.begin(), names.end(),
+            [&](Document::Node a, Document::Node b) { return doc_->text(a) < doc_->text(b); });
+  return names;
+}
+
+bool Value::has(std::string_view field) const { return find(field).has_value(); }
 
 Value Value::at(std::string_view field) const {
   const std::string p = join(path_, field);
-  if (!v_->is_object()) fail("must be an object, not " + kind_name(*v_));
-  auto it = v_->find(field);
-  if (it == v_->end()) Value(*v_, p).fail("missing");
-  return Value(*it, p);
+  if (!is_object()) fail("must be an object, not " + kind_name(doc_->type(node_)));
+  const auto v = find(field);
+  if (!v) Value(*doc_, node_, p).fail("missing");
+  return Value(*doc_, *v, p);
 }
 
 size_t Value::size() const {
-  if (!v_->is_array()) fail("must be an array, not " + kind_name(*v_));
-  return v_->size();
+  if (!is_array()) fail("must be an array, not " + kind_name(doc_->type(node_)));
+  return doc_->count(node_);
 }
 
 Value Value::at(size_t index) const {
   size();
-  return Value((*v_)[index], path_ + "[" + std::to_string(index) + "]");
+  Document::Node e = doc_->first(node_);
+  for (size_t i = 0; i < index; ++i) e = doc_->after(e);
+  return Value(*doc_, e, path_ + "[" + std::to_string(index) + "]");
 }
 
 double Value::number() const {
-  if (!v_->is_number()) fail("must be a number, not " + kind_name(*v_));
-  const double d = v_->get<double>();
+  double d = 0;
+  switch (doc_->type(node_)) {
+    case Document::Type::Integer:
+      d = static_cast<double>(doc_->integer(node_));
+      break;
+    case Document::Type::Unsigned:
+      d = static_cast<double>(doc_->unsigned_integer(node_));
+      break;
+    case Document::Type::Float:
+      d = doc_->real(node_);
+      break;
+    default:
+      fail("must be a number, not " + kind_name(doc_->type(node_)));
+  }
   if (!std::isfinite(d)) fail("must be a finite number");
   return d;
 }
@@ -332,20 +377,21 @@ double Value::positive() const {
 }
 
 int Value::integer() const {
-  if (v_->is_number_integer()) {
-    if (v_->is_number_unsigned()) {
-      const auto u = v_->get<json::number_unsigned_t>();
-      if (u > static_cast<json::number_unsigned_t>(std::numeric_limits<int>::max()))
-        fail("must fit in a 32-bit integer");
-      return static_cast<int>(u);
-    }
-    const auto i = v_->get<json::number_integer_t>();
+  const Document::Type t = doc_->type(node_);
+  if (t == Document::Type::Unsigned) {
+    const uint64_t u = doc_->unsigned_integer(node_);
+    if (u > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+      fail("must fit in a 32-bit integer");
+    return static_cast<int>(u);
+  }
+  if (t == Document::Type::Integer) {
+    const int64_t i = doc_->integer(node_);
     if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
       fail("must fit in a 32-bit integer");
     return static_cast<int>(i);
   }
-  if (v_->is_number()) fail("must be a whole number");
-  fail("must be a whole number, not " + kind_name(*v_));
+  if (t == Document::Type::Float) fail("must be a whole number");
+  fail("must be a whole number, not " + kind_name(t));
 }
 
 int Value::integer_in(int lo, int hi) const {
@@ -355,13 +401,14 @@ int Value::integer_in(int lo, int hi) const {
 }
 
 bool Value::boolean() const {
-  if (!v_->is_boolean()) fail("must be true or false, not " + kind_name(*v_));
-  return v_->get<bool>();
+  if (doc_->type(node_) != Document::Type::Boolean)
+    fail("must be true or false, not " + kind_name(doc_->type(node_)));
+  return doc_->boolean(node_);
 }
 
 std::string Value::text() const {
-  if (!v_->is_string()) fail("must be a text, not " + kind_name(*v_));
-  return v_->get<std::string>();
+  if (!is_text()) fail("must be a text, not " + kind_name(doc_->type(node_)));
+  return std::string(doc_->text(node_));
 }
 
 std::string Value::cp932(size_t max_bytes) const {

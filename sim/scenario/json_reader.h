@@ -5,27 +5,27 @@
 #define QUORNE_SIM_SCENARIO_JSON_READER_H
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "sim/scenario/document.h"
 #include "sim/scenario/scenario.h"
 
 namespace sim::scenario {
 
-using json = nlohmann::json;
-
 // What the reader reads, anywhere in the file, comments included: deeper
 // nesting, a longer number or a longer text (or field name) is refused,
 // so that reading any file takes memory in proportion to its size.
-constexpr size_t kMaxDepth = 64;           // arrays and objects, one in another
-constexpr size_t kMaxNumberLength = 100;   // characters of one number
-constexpr size_t kMaxTextBytes = 1 << 20;  // bytes of one text, as written
+constexpr size_t kMaxDepth = 64;              // arrays and objects, one in another
+constexpr size_t kMaxNumberLength = 100;      // characters of one number
+constexpr size_t kMaxTextBytes = 1 << 20;     // bytes of one text, as written
+constexpr size_t kMaxFileBytes = 0xffffffff;  // the document's places are 32 bits
 
 // Parses text as JSON; a syntax error, a field given twice in one object or
 // a value past the limits above is a ScenarioError.
-json parse_json(std::string_view text);
+Document parse_json(std::string_view text);
 
 // A text for an error line: as it is when at most max bytes, else its start
 // and end around "..." and its length.
@@ -33,20 +33,37 @@ std::string shortened(std::string_view text, size_t max);
 
 class Value {
  public:
-  Value(const json &v, std::string path) : v_(&v), path_(std::move(path)) {}
+  Value(const Document &doc, Document::Node node, std::string path)
+      : doc_(&doc), node_(node), path_(std::move(path)) {}
 
-  const json &raw() const { return *v_; }
   const std::string &path() const { return path_; }
   [[noreturn]] void fail(const std::string &message) const;
+  bool is_object() const { return doc_->type(node_) == Document::Type::Object; }
+  bool is_array() const { return doc_->type(node_) == Document::Type::Array; }
+  bool is_text() const { return doc_->type(node_) == Document::Type::Text; }
 
   // Objects.
   void expect_object(std::initializer_list<std::string_view> fields) const;
   bool has(std::string_view field) const;
   Value at(std::string_view field) const;  // the field must exist
+  // f(name, value) for each field, in the order of their names.
+  template <class F>
+  void each_field(F &&f) const {
+    for (Document::Node name : names_in_order())
+      f(std::string(doc_->text(name)), Value(*doc_, name + 1, field_path(doc_->text(name))));
+  }
 
   // Arrays.
-  size_t size() const;  // the value must be an array
-  Value at(size_t index) const;
+  size_t size() const;           // the value must be an array
+  Value at(size_t index) const;  // walks the array: for short ones
+  // f(element, index) for each element, in order.
+  template <class F>
+  void each(F &&f) const {
+    const size_t n = size();
+    Document::Node e = doc_->first(node_);
+    for (size_t i = 0; i < n; ++i, e = doc_->after(e))
+      f(Value(*doc_, e, path_ + "[" + std::to_string(i) + "]"), i);
+  }
 
   // Scalars.
   double number() const;    // finite
@@ -65,7 +82,12 @@ class Value {
   Mat9 rotation() const;  // nine numbers, orthonormal rows, determinant +1
 
  private:
-  const json *v_;
+  std::optional<Document::Node> find(std::string_view field) const;  // the value's node
+  std::vector<Document::Node> names_in_order() const;  // the object's Key nodes, sorted
+  std::string field_path(std::string_view field) const;
+
+  const Document *doc_;
+  Document::Node node_;
   std::string path_;
 };
 

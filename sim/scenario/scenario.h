@@ -6,6 +6,7 @@
 #ifndef QUORNE_SIM_SCENARIO_SCENARIO_H
 #define QUORNE_SIM_SCENARIO_SCENARIO_H
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -82,6 +83,8 @@ struct Other {  // a named line, note, coordinate system or matrix
   Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};  // csys or matrix
 };
 
+// The lists are deques: read one record at a time, they never move nor
+// hold room for twice their size.
 struct Scenario {
   std::string description;  // UTF-8, as written
   bool part_displayed = true;
@@ -89,11 +92,11 @@ struct Scenario {
   std::map<int, std::string> fail_messages;  // code page 932
   std::optional<Wcs> wcs;                    // else the absolute system
   Prefs prefs = sim::default_prefs();
-  std::vector<View> views;
-  std::vector<Arc> arcs;
-  std::vector<Face> faces;
-  std::vector<Other> others;
-  std::vector<Answer> script;
+  std::deque<View> views;
+  std::deque<Arc> arcs;
+  std::deque<Face> faces;
+  std::deque<Other> others;
+  std::deque<Answer> script;
   std::vector<Fault> faults;
 };
 

@@ -11,6 +11,7 @@
 #include "sim/host_api.h"
 #include "sim/scenario/json_reader.h"
 #include "sim/scenario/scenario.h"
+#include "sim/scenario/text_set.h"
 #include "sim/text/cp932.h"
 
 namespace sim::scenario {
@@ -62,6 +63,23 @@ Mat9 read_axes(const Value &obj, const Mat9 &dflt) {
 
 const Mat9 kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
+// Each element of an array read into a record. (No room is made for them
+// all at first: an array of a million zeros would take that much before
+// its first element is refused.)
+template <class List, class Read>
+void read_each(const Value &array, List &into, Read read) {
+  array.each([&](const Value &v, size_t i) { into.push_back(read(v, i)); });
+}
+
+// Room for a note's lines, made only when every element is a text: a
+// growing vector of strings would take up to three times as much, and
+// room made for an array of zeros would be wasted.
+void reserve_for_texts(const Value &array, std::vector<std::string> &into) {
+  bool texts = true;
+  array.each([&](const Value &v, size_t) { texts = texts && v.is_text(); });
+  if (texts) into.reserve(array.size());
+}
+
 // The settings menu's whole-number items (first number, decimal places,
 // the two colours); the others take any number. The menu answers are for
 // that menu, the one the command opens, so a fraction for one of these is
@@ -75,14 +93,15 @@ class Names {  // every object name in the part, for duplicates and picks
     if (name.empty()) v.fail("must not be empty");
     if (name[0] == '-' || name[0] == '#')
       v.fail("must not start with - or # (they mark deselects and null picks)");
-    auto [it, fresh] = where_.emplace(name, v.path());
-    if (!fresh) v.fail("duplicate name \"" + v.text() + "\" (first given at " + it->second + ")");
+    if (!where_.insert(name, v.path()))
+      v.fail("duplicate name \"" + v.text() + "\" (first given at " +
+             std::string(*where_.note(name)) + ")");
     return name;
   }
-  bool known(const std::string &cp932_name) const { return where_.count(cp932_name) != 0; }
+  bool known(const std::string &cp932_name) const { return where_.note(cp932_name).has_value(); }
 
  private:
-  std::map<std::string, std::string> where_;
+  TextSet where_;  // name -> the path where it was given
 };
 
 int read_color(const Value &obj) {
@@ -90,10 +109,8 @@ int read_color(const Value &obj) {
 }
 
 void read_fail_messages(const Value &fm, Scenario &s) {
-  if (!fm.raw().is_object()) fm.fail("must be an object mapping status codes to texts");
-  for (const auto &item : fm.raw().items()) {
-    const Value v(item.value(), fm.path() + "." + item.key());
-    const std::string &key = item.key();
+  if (!fm.is_object()) fm.fail("must be an object mapping status codes to texts");
+  fm.each_field([&](const std::string &key, const Value &v) {
     size_t used = 0;
     long code = 0;
     try {
@@ -105,7 +122,7 @@ void read_fail_messages(const Value &fm, Scenario &s) {
       v.fail("the field name must be a status code, a whole number");
     if (code == 0) v.fail("status 0 is success and has no fail message");
     s.fail_messages[static_cast<int>(code)] = v.cp932(UF_UI_MAX_STRING_LEN);
-  }
+  });
 }
 
 void read_host(const Value &h, Scenario &s) {
@@ -132,34 +149,32 @@ void read_prefs(const Value &p, Prefs &prefs) {
   std::map<int, std::string> mpi_set, mpr_set;  // index -> where it was set
   if (p.has("mpi")) {
     const Value a = p.at("mpi");
-    if (a.raw().is_array()) {
+    if (a.is_array()) {
       if (a.size() != UF_DRF_MPI_SIZE)
         a.fail("must hold exactly 100 whole numbers (or be an object of index: value)");
-      for (size_t i = 0; i < UF_DRF_MPI_SIZE; ++i) prefs.mpi[i] = a.at(i).integer();
-    } else if (a.raw().is_object()) {
-      for (const auto &item : a.raw().items()) {
-        const Value v(item.value(), a.path() + "." + item.key());
-        const int i = index_key(v, item.key(), UF_DRF_MPI_SIZE);
+      a.each([&](const Value &v, size_t i) { prefs.mpi[i] = v.integer(); });
+    } else if (a.is_object()) {
+      a.each_field([&](const std::string &key, const Value &v) {
+        const int i = index_key(v, key, UF_DRF_MPI_SIZE);
         prefs.mpi[i] = v.integer();
         mpi_set[i] = v.path();
-      }
+      });
     } else {
       a.fail("must be an array of 100 whole numbers or an object of index: value");
     }
   }
   if (p.has("mpr")) {
     const Value a = p.at("mpr");
-    if (a.raw().is_array()) {
+    if (a.is_array()) {
       if (a.size() != UF_DRF_MPR_SIZE)
         a.fail("must hold exactly 70 numbers (or be an object of index: value)");
-      for (size_t i = 0; i < UF_DRF_MPR_SIZE; ++i) prefs.mpr[i] = a.at(i).number();
-    } else if (a.raw().is_object()) {
-      for (const auto &item : a.raw().items()) {
-        const Value v(item.value(), a.path() + "." + item.key());
-        const int i = index_key(v, item.key(), UF_DRF_MPR_SIZE);
+      a.each([&](const Value &v, size_t i) { prefs.mpr[i] = v.number(); });
+    } else if (a.is_object()) {
+      a.each_field([&](const std::string &key, const Value &v) {
+        const int i = index_key(v, key, UF_DRF_MPR_SIZE);
         prefs.mpr[i] = v.number();
         mpr_set[i] = v.path();
-      }
+      });
     } else {
       a.fail("must be an array of 70 numbers or an object of index: value");
     }
@@ -284,12 +299,14 @@ Other read_other(const Value &o, Names &names) {
     o.expect_object({"name", "kind", "text", "origin", "orientation", "color"});
     other.kind = Kind::Note;
     const Value t = o.at("text");
-    if (t.raw().is_string()) {
+    if (t.is_text()) {
       other.note_lines.push_back(t.cp932(MAX_LINE_SIZE));
     } else {
       if (t.size() == 0) t.fail("must hold at least one line");
-      for (size_t i = 0; i < t.size(); ++i)
-        other.note_lines.push_back(t.at(i).cp932(MAX_LINE_SIZE));
+      reserve_for_texts(t, other.note_lines);
+      t.each([&](const Value &line, size_t) {
+        other.note_lines.push_back(line.cp932(MAX_LINE_SIZE));
+      });
     }
     if (o.has("origin")) other.origin = o.at("origin").vec3();
     other.orientation = integer_or(o, "orientation", 0);
@@ -312,22 +329,15 @@ void read_part(const Value &p, Scenario &s, Names &names) {
   p.expect_object({"wcs", "preferences", "views", "arcs", "faces", "objects"});
   if (p.has("wcs")) read_wcs(p.at("wcs"), s.wcs.emplace());
   if (p.has("preferences")) read_prefs(p.at("preferences"), s.prefs);
-  if (p.has("views")) {
-    const Value a = p.at("views");
-    for (size_t i = 0; i < a.size(); ++i) s.views.push_back(read_view(a.at(i), names));
-  }
-  if (p.has("arcs")) {
-    const Value a = p.at("arcs");
-    for (size_t i = 0; i < a.size(); ++i) s.arcs.push_back(read_arc(a.at(i), names));
-  }
-  if (p.has("faces")) {
-    const Value a = p.at("faces");
-    for (size_t i = 0; i < a.size(); ++i) s.faces.push_back(read_face(a.at(i), names));
-  }
-  if (p.has("objects")) {
-    const Value a = p.at("objects");
-    for (size_t i = 0; i < a.size(); ++i) s.others.push_back(read_other(a.at(i), names));
-  }
+  if (p.has("views"))
+    read_each(p.at("views"), s.views, [&](const Value &v, size_t) { return read_view(v, names); });
+  if (p.has("arcs"))
+    read_each(p.at("arcs"), s.arcs, [&](const Value &v, size_t) { return read_arc(v, names); });
+  if (p.has("faces"))
+    read_each(p.at("faces"), s.faces, [&](const Value &v, size_t) { return read_face(v, names); });
+  if (p.has("objects"))
+    read_each(p.at("objects"), s.others,
+              [&](const Value &v, size_t) { return read_other(v, names); });
 }
 
 std::string pick_of(const Value &v, const Names &names, bool allow_null) {
@@ -357,17 +367,16 @@ Answer read_answer(const Value &a, const Names &names, int index) {
     ans.dialog = Answer::Dialog::Menu;
     if (a.has("edits")) {
       const Value e = a.at("edits");
-      if (!e.raw().is_object()) e.fail("must be an object of item number: value");
-      for (const auto &item : e.raw().items()) {
-        const Value v(item.value(), e.path() + "." + item.key());
-        const int k = index_key(v, item.key(), UF_UI_MENU_MAX_ITEMS);
+      if (!e.is_object()) e.fail("must be an object of item number: value");
+      e.each_field([&](const std::string &key, const Value &v) {
+        const int k = index_key(v, key, UF_UI_MENU_MAX_ITEMS);
         const double value = v.number();
         if (kWholeNumberItems.count(k) &&
             (value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0))
           v.fail("item " + std::to_string(k) + " of the settings takes a whole number, not " +
                  format_number(value));
         ans.edits[k] = value;
-      }
+      });
     }
   } else {
     const bool single = dialog == "single";
@@ -381,8 +390,8 @@ Answer read_answer(const Value &a, const Names &names, int index) {
     if (a.has("pick")) {
       ans.picks.push_back(pick_of(a.at("pick"), names, !single));
     } else if (a.has("picks")) {
-      const Value p = a.at("picks");
-      for (size_t i = 0; i < p.size(); ++i) ans.picks.push_back(pick_of(p.at(i), names, !single));
+      read_each(a.at("picks"), ans.picks,
+                [&](const Value &v, size_t) { return pick_of(v, names, !single); });
     }
   }
   if (a.has("raw") && a.has("action")) a.at("raw").fail("give either action or raw, not both");
@@ -439,9 +448,11 @@ const std::vector<std::string> &fault_operations() {
   return ops;
 }
 
-Scenario parse(std::string_view json_text) {
-  const json doc = parse_json(json_text);
-  const Value root(doc, "");
+namespace {
+
+// Checks the document's every section and makes the scenario of it.
+Scenario read_document(const Document &doc) {
+  const Value root(doc, 0, "");
   root.expect_object({"description", "host", "part", "script", "faults"});
   Scenario s;
   Names names;
@@ -451,17 +462,17 @@ Scenario parse(std::string_view json_text) {
     read_host(h, s);
   }
   if (root.has("part")) read_part(root.at("part"), s, names);
-  if (root.has("script")) {
-    const Value a = root.at("script");
-    for (size_t i = 0; i < a.size(); ++i)
-      s.script.push_back(read_answer(a.at(i), names, static_cast<int>(i)));
-  }
-  if (root.has("faults")) {
-    const Value a = root.at("faults");
-    for (size_t i = 0; i < a.size(); ++i) s.faults.push_back(read_fault(a.at(i)));
-  }
+  if (root.has("script"))
+    read_each(root.at("script"), s.script,
+              [&](const Value &v, size_t i) { return read_answer(v, names, static_cast<int>(i)); });
+  if (root.has("faults"))
+    read_each(root.at("faults"), s.faults, [&](const Value &v, size_t) { return read_fault(v); });
   return s;
 }
+
+}  // namespace
+
+Scenario parse(std::string_view json_text) { return read_document(parse_json(json_text)); }
 
 Scenario read_file(const std::string &path) {
   std::error_code ec;
@@ -471,14 +482,27 @@ Scenario read_file(const std::string &path) {
     throw ScenarioError("", "it is a folder, not a scenario file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScenarioError("", "the file cannot be opened");
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read at once into room for the whole file: a string grown as it is
+  // read would take up to three times the file's size while it moves.
+  std::string text;
+  if (std::filesystem::is_regular_file(status)) {
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) {
+      text.resize(static_cast<size_t>(size));
+      in.read(text.data(), static_cast<std::streamsize>(text.size()));
+      text.resize(static_cast<size_t>(in.gcount()));
+    }
+  }
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // the rest
   if (in.bad()) throw ScenarioError("", "the file cannot be read");
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
     throw ScenarioError(
         "", text.empty() ? "the file is empty: a scenario is a JSON object, {} at the least"
                          : "the file holds only white space: a scenario is a JSON object, {} at "
                            "the least");
-  return parse(text);
+  Document doc = parse_json(text);
+  std::string().swap(text);  // the document holds all that is read from here on
+  return read_document(doc);
 }
 
 }  // namespace sim::scenario
