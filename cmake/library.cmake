@@ -12,14 +12,14 @@ set(QUORNE_LIB_FLAGS
   -finput-charset=UTF-8 -fexec-charset=CP932
   -fno-exceptions -fno-rtti
   -fvisibility=hidden -fvisibility-inlines-hidden
-  -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=
-  -Wall -Wextra)
+  -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
 # Compiled once: the module wraps the objects with its two exports, and a
 # static archive of the same objects lets tests call the steps directly.
 add_library(quorne_objects OBJECT ${QUORNE_LIB_SOURCES})
 target_include_directories(quorne_objects PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(quorne_objects PRIVATE ${QUORNE_LIB_FLAGS})
+quorne_warnings(quorne_objects LIBRARY)
 # Coverage counts the library alone, unoptimised so that each counted line
 # and branch is one the source shows; the host and the tests stay as built.
 if(QUORNE_COVERAGE)

@@ -35,14 +35,6 @@ Point2 wcs_xy(const Vec3 &abs, double *z = nullptr) {
 bool horizontal(const ReadLine &l) { return near(l.a.y, l.b.y) && !near(l.a.x, l.b.x); }
 bool vertical(const ReadLine &l) { return near(l.a.x, l.b.x) && !near(l.a.y, l.b.y); }
 
-// Whether a horizontal and a vertical rule meet (ends included).
-bool touch(const ReadLine &h, const ReadLine &v) {
-  const double x = v.a.x, y = h.a.y;
-  const double hx0 = std::min(h.a.x, h.b.x), hx1 = std::max(h.a.x, h.b.x);
-  const double vy0 = std::min(v.a.y, v.b.y), vy1 = std::max(v.a.y, v.b.y);
-  return x >= hx0 - kTol && x <= hx1 + kTol && y >= vy0 - kTol && y <= vy1 + kTol;
-}
-
 size_t root(std::vector<size_t> &parent, size_t i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;

@@ -342,15 +342,17 @@ void CheckNotes(const Flow &flow) {
     EXPECT_EQ(styled.args[3], "size " + s.size) << conversation::Describe(styled);
     EXPECT_EQ(styled.args[4], "aspect " + s.aspect) << conversation::Describe(styled);
     EXPECT_EQ(styled.args[5], "spacing " + s.spacing) << conversation::Describe(styled);
-    if (!cell)
+    if (!cell) {
       EXPECT_EQ(styled.args[1], "align 5")
           << conversation::Describe(styled) << ": a number at a hole";
+    }
     covered.insert({p, p + 1, p + 2});
   }
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i].op == "UF_DRF_create_note" || t[i].op == "UF_DRF_set_object_preferences" ||
-        t[i].op == "UF_DRF_set_origin")
+        t[i].op == "UF_DRF_set_origin") {
       EXPECT_TRUE(covered.count(i)) << conversation::Describe(t[i]) << ": outside a note's calls";
+    }
 }
 
 // A rule: its ends worked out (the cursor into the WCS, two points back),
@@ -360,8 +362,9 @@ void CheckNotes(const Flow &flow) {
 void CheckRules(const Flow &flow) {
   const std::vector<Call> &t = flow.calls;
   for (size_t p = 0; p < t.size(); ++p) {
-    if (t[p].op == "UF_OBJ_set_color")
+    if (t[p].op == "UF_OBJ_set_color") {
       EXPECT_TRUE(p > 0 && t[p - 1].op == "UF_CURVE_create_line") << conversation::Describe(t[p]);
+    }
     if (t[p].op != "UF_CURVE_create_line") continue;
     std::string at = conversation::Describe(t[p]);
     ASSERT_GE(p, 3u) << at;
@@ -426,8 +429,9 @@ void CheckView(const Flow &flow) {
   std::string view, name;
   for (const Call &c : flow.calls) {
     if (c.op == kSingle && c.outs.size() == 2) view = NumberAfter(c.outs[1], "object");
-    if (c.op == "UF_DISP_set_highlight" && !view.empty() && view != "0" && name.empty())
+    if (c.op == "UF_DISP_set_highlight" && !view.empty() && view != "0" && name.empty()) {
       EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+    }
     if (c.op == "UF_OBJ_ask_name") {
       EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
       name = c.outs.empty() ? "?" : c.outs[0];
@@ -436,8 +440,9 @@ void CheckView(const Flow &flow) {
       EXPECT_EQ(c.args[0], name) << conversation::Describe(c);
       if (c.result != 0) name.clear();  // the view is asked for again
     }
-    if (c.op == "UF_VIEW_map_model_to_drawing")
+    if (c.op == "UF_VIEW_map_model_to_drawing") {
       EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+    }
   }
 }
 
@@ -449,10 +454,11 @@ void CheckPoints(const Flow &flow) {
   for (const Call &c : flow.calls) {
     if (c.op != "uc1616" || c.args.size() != 4) continue;
     auto it = last.find(c.args[0]);
-    if (it == last.end())
+    if (it == last.end()) {
       EXPECT_EQ(c.args[3], "(0, 0, 0)") << conversation::Describe(c);
-    else if (c.args[0] == Q("クオルネ　座標原点を指定"))
+    } else if (c.args[0] == Q("クオルネ　座標原点を指定")) {
       EXPECT_EQ(c.args[3], it->second) << conversation::Describe(c);
+    }
     last[c.args[0]] = c.outs.empty() ? "?" : c.outs[0];
   }
 }
@@ -551,10 +557,11 @@ TEST_P(ConversationTest, EveryCallIsACallSiteOfTheDesignWithItsFixedArguments) {
                     c.outs[0] == "response 4")
             << conversation::Describe(c);
     }
-    if (c.op == kClass && !c.outs.empty())
+    if (c.op == kClass && !c.outs.empty()) {
       EXPECT_TRUE(c.outs[0] == "response 2" || c.outs[0] == "response 3" ||
                   c.outs[0] == "response 4" || c.outs[0] == "response 9")
           << conversation::Describe(c);
+    }
   }
 }
 

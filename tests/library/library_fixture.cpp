@@ -34,7 +34,8 @@ std::vector<std::string> LibraryTest::EventTexts(sim::Event::What what) {
 
 void LibraryTest::AnswerMenu(const std::map<int, double> &edits, const std::string &action,
                              std::optional<int> raw) {
-  sim::Answer a{sim::Answer::Dialog::Menu};
+  sim::Answer a{};
+  a.dialog = sim::Answer::Dialog::Menu;
   a.edits = edits;
   a.action = action;
   a.raw = raw;

@@ -19,7 +19,8 @@ class ViewStepTest : public LibraryTest {
     for (double &d : u_dat_.dir) d = 99.0;
   }
   static void AnswerView(const std::string &pick, const std::string &action = "ok") {
-    sim::Answer a{sim::Answer::Dialog::Single};
+    sim::Answer a{};
+    a.dialog = sim::Answer::Dialog::Single;
     if (!pick.empty()) a.picks = {pick};
     a.action = action;
     sim::world().script.push_back(a);
@@ -157,7 +158,9 @@ TEST_P(ViewFaultTest, FailingCallIsReportedAndEndsTheCommandStoringNothing) {
   ASSERT_EQ(sim::world().syslog.size(), 5u);
   EXPECT_EQ(sim::world().syslog[3].rfind(std::string(c.op) + "(", 0), 0u) << sim::world().syslog[3];
   EXPECT_NE(sim::world().syslog[0].find(" in select/view_step.cpp:"), std::string::npos);
-  if (*c.not_after) EXPECT_FALSE(Called(c.not_after));
+  if (*c.not_after) {
+    EXPECT_FALSE(Called(c.not_after));
+  }
   ExpectDirUntouched();
 }
 

@@ -168,7 +168,9 @@ TEST(DecimalFixed, NeverWritesPastSize) {
         int len = DecimalFixed(x, places, buf.data(), size);
         if (size < need) {
           ASSERT_EQ(len, -1) << x << " at " << places << " size " << size;
-          if (size > 0) ASSERT_EQ(buf[0], '\0');
+          if (size > 0) {
+            ASSERT_EQ(buf[0], '\0');
+          }
         } else {
           ASSERT_EQ(len, need - 1);
           ASSERT_EQ(std::string(buf.data()), full);

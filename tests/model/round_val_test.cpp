@@ -63,7 +63,9 @@ TEST(RoundVal, EdgeCases) {
     EXPECT_EQ(Bits(got), Bits(c.want))
         << refdec::Plain17(c.x) << " at " << c.places << ": got " << refdec::Plain17(got)
         << ", want " << refdec::Plain17(c.want);
-    if (c.text != nullptr) EXPECT_EQ(Fixed(got, c.places), c.text) << c.x;
+    if (c.text != nullptr) {
+      EXPECT_EQ(Fixed(got, c.places), c.text) << c.x;
+    }
   }
   EXPECT_EQ(RoundVal(-2.2e-16, kGuard, kGuard), 0.0);  // negative zero equals zero
 }

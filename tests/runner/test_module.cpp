@@ -32,12 +32,14 @@ struct UnloadMarker {
   }
 } marker;
 
+#if TEST_MODULE_MODE == MODE_LEAK
 int select_init(UF_UI_selection_p_t select, void *) {
   UF_UI_mask_t mask = {UF_circle_type, 0, 0};
   return UF_UI_set_sel_mask(select, UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC, 1, &mask) == 0
              ? UF_UI_SEL_SUCCESS
              : UF_UI_SEL_FAILURE;
 }
+#endif
 
 #if TEST_MODULE_MODE >= MODE_NOTE_TWO_ORIGINS
 // Middle-right alignment and a larger size for the note, as a table cell

@@ -316,7 +316,9 @@ TEST_F(Drafting, PreferencesOutOfTheirRangesAreRefusedAndChangeNothing) {
     else
       s.mpr[c.index] = c.value;
     EXPECT_EQ(restyle(n, s), c.status) << c.what;
-    if (c.status != 0) EXPECT_EQ(obj(n), before) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(obj(n), before) << c.what;
+    }
   }
   EXPECT_EQ(w().misuses, 0) << "a value out of range is an error, not a misuse";
 }

@@ -19,19 +19,22 @@ using Faults = HostTest;
 TEST_F(Faults, EveryKindFailsTheCallsItNames) {
   struct Case {
     const char *what;
-    sim::Fault fault;
+    const char *op;  // the fault: its operation, nth call, persistence, status
+    int nth;
+    bool persistent;
+    int status;
     std::vector<int> want;  // results of set_color, ask_wcs, set_color, ask_wcs, ...
   } cases[] = {
-      {"second set_color, once", {"UF_OBJ_set_color", 2, false, 7}, {0, 0, 7, 0, 0, 0}},
-      {"set_color from the second on", {"UF_OBJ_set_color", 2, true, -3}, {0, 0, -3, 0, -3, 0}},
+      {"second set_color, once", "UF_OBJ_set_color", 2, false, 7, {0, 0, 7, 0, 0, 0}},
+      {"set_color from the second on", "UF_OBJ_set_color", 2, true, -3, {0, 0, -3, 0, -3, 0}},
       // UF_initialize is the first call of all.
-      {"third call of all, once", {"*", 3, false, 11}, {0, 11, 0, 0, 0, 0}},
-      {"every call from the fourth", {"*", 4, true, -1}, {0, 0, -1, -1, -1, -1}},
-      {"first ask_wcs, negative", {"UF_CSYS_ask_wcs", 1, false, -2}, {0, -2, 0, 0, 0, 0}},
+      {"third call of all, once", "*", 3, false, 11, {0, 11, 0, 0, 0, 0}},
+      {"every call from the fourth", "*", 4, true, -1, {0, 0, -1, -1, -1, -1}},
+      {"first ask_wcs, negative", "UF_CSYS_ask_wcs", 1, false, -2, {0, -2, 0, 0, 0, 0}},
   };
   for (const Case &c : cases) {
     sim::reset_world();
-    w().faults.push_back(c.fault);
+    w().faults.push_back(sim::Fault{c.op, c.nth, c.persistent, c.status});
     ASSERT_EQ(UF_initialize(), 0);
     tag_t arc = sim::add_arc("A", sim::identity(), {0, 0, 0}, 1);
     std::vector<int> got;

@@ -55,11 +55,14 @@ int Init(UF_UI_selection_p_t sel, void *data) {
   Probe &p = *static_cast<Probe *>(data);
   p.init_data = data;
   p.handle = sel;
-  if (!p.mask.empty())
+  if (!p.mask.empty()) {
     EXPECT_EQ(UF_UI_set_sel_mask(sel, UF_UI_SEL_MASK_CLEAR_AND_ENABLE_SPECIFIC, int(p.mask.size()),
                                  p.mask.data()),
               0);
-  if (p.set_procs) EXPECT_EQ(UF_UI_set_sel_procs(sel, Filter, SelCb, data), 0);
+  }
+  if (p.set_procs) {
+    EXPECT_EQ(UF_UI_set_sel_procs(sel, Filter, SelCb, data), 0);
+  }
   return p.init_answer;
 }
 

@@ -57,8 +57,11 @@ TEST_F(CommandTest, HugeButFiniteSettingsDrawTheTableAtThatSize) {
   ASSERT_EQ(lines.size(), 2u + 1u + 5u);
   EXPECT_EQ(lines[0].to[0], 4e301) << "the top rule spans the four widths";
   EXPECT_EQ(lines[7].at, (sim::Vec3{4e301, 100 - 2e301, 0})) << "the last column rule";
-  for (const sim::Object *o : sim::made_objects())
-    if (o->kind == sim::Kind::Note) EXPECT_EQ(o->note.prefs.mpr[44], 1e300);
+  for (const sim::Object *o : sim::made_objects()) {
+    if (o->kind == sim::Kind::Note) {
+      EXPECT_EQ(o->note.prefs.mpr[44], 1e300);
+    }
+  }
   EXPECT_EQ(MarkNames(), Texts{"クオルネ"});
 }
 

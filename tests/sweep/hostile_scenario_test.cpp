@@ -171,9 +171,10 @@ TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {
   const Hostile &c = GetParam();
   const sim::RunInfo info = RunText(c.text);
   EXPECT_EQ(info.exit_code, sim::kExitScenario) << info.error;
-  if (!c.path.empty())
+  if (!c.path.empty()) {
     EXPECT_EQ(info.error.rfind(c.path + ": ", 0), 0u)
         << "path " << c.path << " not named in: " << info.error;
+  }
   EXPECT_NE(info.error.find(c.message), std::string::npos) << info.error;
   EXPECT_LT(info.error.size(), 400u) << "one short line, however large the input";
   for (unsigned char byte : info.error)

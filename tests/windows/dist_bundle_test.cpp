@@ -189,8 +189,9 @@ TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
   std::istringstream lines(markdown);
   int tables = 0;
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("## ", 0) == 0)
+    if (line.rfind("## ", 0) == 0) {
       EXPECT_NE(html.find("<h2>" + line.substr(3) + "</h2>"), std::string::npos) << line;
+    }
     if (line.rfind("|---", 0) == 0) tables++;
   }
   int html_tables = 0;
