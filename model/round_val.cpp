@@ -13,7 +13,7 @@
 
 /* Limits on guard that keep -(guard + 1) an ordinary int; beyond them the
 ** nudge is 0 or inf all the same. */
-#define GUARD_LOWEST -400
+#define GUARD_LOWEST (-400)
 #define GUARD_HIGHEST 400
 
 static bool IsFinite(double d_x) {

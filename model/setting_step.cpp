@@ -13,6 +13,15 @@
 
 #define SETTING_ITEMS 14
 
+/* A label's room in the table: the menu's field, so that the compiler
+** refuses a label that does not fit. clang-tidy's clang writes these
+** literals as UTF-8 (longer), so its runs alone (QUORNE_TIDY) get more. */
+#ifdef QUORNE_TIDY
+#define LABEL_ROOM (2 * UF_UI_MENU_LABEL_SIZE)
+#else
+#define LABEL_ROOM UF_UI_MENU_LABEL_SIZE
+#endif
+
 /* How an item's entry is judged. */
 enum SettingRule {
   RULE_AT_LEAST_ONE, /* integer >= 1 */
@@ -24,8 +33,8 @@ enum SettingRule {
 };
 
 struct SettingItem {
-  char label[UF_UI_MENU_LABEL_SIZE]; /* menu label, code page 932 */
-  int type;                          /* 0 integer, 1 real */
+  char label[LABEL_ROOM]; /* menu label, code page 932 */
+  int type;               /* 0 integer, 1 real */
   SettingRule rule;
   const char *message; /* shown when the entry is refused */
 };

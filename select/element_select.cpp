@@ -99,7 +99,7 @@ int SelectElements(u_dat_t *a_dat, int *a_res, int *a_cnt, tag_t **a_obj) {
 
   UF_UI_set_cursor_view(0);
   if (CHECK_CALL(UF_UI_select_with_class_dialog("クオルネ　要素を選択","表にする円弧や円筒を選択",UF_UI_SEL_SCOPE_WORK_PART,ClassInit,a_dat,&i_res,&i_cnt,&p_obj)))
-    i_out = 3;
+    i_out = 3;  // NOLINT(bugprone-branch-clone): the dialog failing and its filter failing
   else if (a_dat->err)
     i_out = 3;
   else if (i_res == UF_UI_SEL_BACK)

@@ -72,7 +72,7 @@ SIM_API void change_highlight(tag_t tag, bool on);
 SIM_API void change_note_origin(tag_t tag, const Vec3 &origin);
 // Gives a note new preferences and the origin its anchor has under them
 // (anchor_after): one entry puts both back.
-SIM_API void change_note_prefs(tag_t tag, NotePrefs prefs, const Vec3 &origin);
+SIM_API void change_note_prefs(tag_t tag, const NotePrefs &prefs, const Vec3 &origin);
 
 // Host-allocated arrays, counted until UF_free releases them.
 SIM_API void *allocate(size_t count, size_t size, const char *op);

@@ -148,6 +148,7 @@ inline NotePrefs::NotePrefs(const Prefs &p) : NotePrefs(std::make_shared<const P
 inline NotePrefs::NotePrefs(std::shared_ptr<const Prefs> p) noexcept
     : mpi(p ? p->mpi : empty().mpi), mpr(p ? p->mpr : empty().mpr), p_(std::move(p)) {}
 inline NotePrefs::NotePrefs(const NotePrefs &o) noexcept : mpi(o.mpi), mpr(o.mpr), p_(o.p_) {}
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): a shared_ptr and two views, safe on self
 inline NotePrefs &NotePrefs::operator=(const NotePrefs &o) noexcept {
   p_ = o.p_;  // the views follow the set they read
   mpi = o.mpi;

@@ -54,7 +54,19 @@ const char kUsage[] =
     "exit codes: 0 clean run; 2 bad command line or scenario; 3 module not loadable;\n"
     "            4 misuse flagged or host arrays not released; 1 runner failure\n";
 
-void write_out(const std::string &text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// A short write leaves standard output's error flag set; main checks it last.
+void write_out(const std::string &text) { (void)std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// The exit code, unless standard output lost some of what was written to
+// it (a full disk, a closed pipe): then a clean run is a runner failure,
+// and standard error says why.
+int with_output_checked(int exit_code) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exit_code;
+  std::fprintf(stderr, "quorne-sim: cannot write the standard output%s%s\n", errno ? ": " : "",
+               errno ? std::strerror(errno) : "");
+  return exit_code == sim::kExitOk ? sim::kExitInternal : exit_code;
+}
 
 // Says on standard error why path could not be written; false.
 bool write_failed(const std::string &path) {
@@ -140,7 +152,7 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
   warn_resident(info);
   if (!interactive) warn_unused(scenario);
   write_out(sim::transcript(info, sim::world()));
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // before what a failed --json or --svg says; main checks it
   if (!json_path.empty() && !write_json(json_path, info)) return sim::kExitInternal;
   if (!svg_path.empty()) {
     sim::Readback rb;
@@ -188,13 +200,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
   return worst;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-#if defined(_WIN32)
-  // The transcript's bytes are the same on every platform: no CR added.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+int run(int argc, char **argv) {
   try {
     std::string module, json_path, svg_path, out_dir;
     bool interactive = false;
@@ -251,4 +257,14 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "quorne-sim: internal error\n");
     return sim::kExitInternal;
   }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+#if defined(_WIN32)
+  // The transcript's bytes are the same on every platform: no CR added.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  return with_output_checked(run(argc, argv));
 }

@@ -47,6 +47,7 @@ std::vector<std::string> pref_differences(const Prefs &a, const Prefs &b, bool s
   for (size_t i = 0; i < a.mpr.size(); ++i) {
     if (skip_note_five && (i == kMprCharSize || i == kMprAspect || i == kMprSpacing)) continue;
     // Compared bit for bit: a NaN or a changed zero sign counts as a change.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
     if (std::memcmp(&a.mpr[i], &b.mpr[i], sizeof(double)) != 0)
       out.push_back("mpr[" + std::to_string(i) + "]");
   }

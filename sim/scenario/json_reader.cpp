@@ -133,7 +133,7 @@ std::string escape_controls(const std::string &text) {
 
 // However long a path or a message the input makes (a field name of a
 // megabyte, nesting a hundred deep), the error stays one readable line.
-ScenarioError::ScenarioError(std::string path, std::string message)
+ScenarioError::ScenarioError(const std::string &path, const std::string &message)
     : std::runtime_error(""), path_(escape_controls(path)), message_(escape_controls(message)) {
   if (path_.size() > kMaxPathInError)
     path_ = cut_path(path_, kMaxPathInError / 2, kMaxPathInError / 2 - 3);
@@ -423,7 +423,7 @@ std::string Value::cp932(size_t max_bytes) const {
 }
 
 std::string Value::one_of(std::initializer_list<std::string_view> words) const {
-  const std::string t = text();
+  std::string t = text();
   std::string list;
   for (auto w : words) {
     if (t == w) return t;

@@ -24,7 +24,7 @@ namespace sim::scenario {
 // Both are shortened to keep the error one line of at most 400 bytes.
 class ScenarioError : public std::runtime_error {
  public:
-  ScenarioError(std::string path, std::string message);
+  ScenarioError(const std::string &path, const std::string &message);
   const std::string &path() const { return path_; }
   const std::string &message() const { return message_; }
   const char *what() const noexcept override { return what_.c_str(); }

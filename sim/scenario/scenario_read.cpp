@@ -89,7 +89,7 @@ const std::set<int> kWholeNumberItems{0, 2, 3, 7};
 class Names {  // every object name in the part, for duplicates and picks
  public:
   std::string add(const Value &v) {
-    const std::string name = v.cp932(UF_OBJ_NAME_LEN);
+    std::string name = v.cp932(UF_OBJ_NAME_LEN);
     if (name.empty()) v.fail("must not be empty");
     if (name[0] == '-' || name[0] == '#')
       v.fail("must not start with - or # (they mark deselects and null picks)");
@@ -252,7 +252,7 @@ Arc read_arc(const Value &a, Names &names) {
   } else if (c) {
     const Vec3 abs = a.at("center").vec3();
     const Mat9 &m = arc.matrix;
-    for (int r = 0; r < 3; ++r)
+    for (size_t r = 0; r < 3; ++r)
       arc.center_local[r] = m[3 * r] * abs[0] + m[3 * r + 1] * abs[1] + m[3 * r + 2] * abs[2];
   }
   arc.radius = a.at("radius").positive();
@@ -341,7 +341,7 @@ void read_part(const Value &p, Scenario &s, Names &names) {
 }
 
 std::string pick_of(const Value &v, const Names &names, bool allow_null) {
-  const std::string t = v.text();
+  std::string t = v.text();
   if (t == "#null") {
     if (!allow_null) v.fail("a null pick (#null) is only for the class selection dialog");
     return t;

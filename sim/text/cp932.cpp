@@ -80,6 +80,7 @@ std::optional<std::string> convert(std::string_view in, bool to_cp932) {
 
 std::optional<std::string> convert(std::string_view in, bool to_cp932) {
   iconv_t cd = to_cp932 ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open fails
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out;
   std::vector<char> buf(in.size() * 4 + 16);

@@ -31,6 +31,7 @@ bool finite3(const double *p) {
 // shared set never stands in for one that differs at all.
 bool same_bits(const Prefs &a, const Prefs &b) {
   return std::memcmp(a.mpi.data(), b.mpi.data(), sizeof a.mpi) == 0 &&
+         // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
          std::memcmp(a.mpr.data(), b.mpr.data(), sizeof a.mpr) == 0 &&
          a.radius_symbol == b.radius_symbol && a.diameter_symbol == b.diameter_symbol;
 }
@@ -76,6 +77,7 @@ std::string others_than_part(const int *mpi, const double *mpr, const char *radi
       differ.push_back("mpi " + std::to_string(k));
   for (int k = 0; k < UF_DRF_MPR_SIZE; ++k)
     if (k != kMprCharSize && k != kMprAspect && k != kMprSpacing &&
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): a NaN or a zero's sign counts
         std::memcmp(&mpr[k], &part.mpr[k], sizeof(double)) != 0)
       differ.push_back("mpr " + std::to_string(k));
   auto symbol_differs = [](const char *s, const std::string &own) {

@@ -5,6 +5,7 @@
 #include "sim/gate.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -216,7 +217,7 @@ Object *lookup(tag_t tag) {
   if (o && next + 1 < w.objects.size()) {
     const char *a = reinterpret_cast<const char *>(&w.objects[next]);
     const char *b = reinterpret_cast<const char *>(&w.objects[next + 1]);
-    for (int line = 0; line < 3; ++line) {
+    for (std::ptrdiff_t line = 0; line < 3; ++line) {
       __builtin_prefetch(a + 64 * line);
       __builtin_prefetch(b + 64 * line);
     }
@@ -280,7 +281,7 @@ void change_note_origin(tag_t tag, const Vec3 &origin) {
   ++o.note.origin_sets;
 }
 
-void change_note_prefs(tag_t tag, NotePrefs prefs, const Vec3 &origin) {
+void change_note_prefs(tag_t tag, const NotePrefs &prefs, const Vec3 &origin) {
   Object &o = *find(tag);
   JournalEntry &e = journal(JournalEntry::What::NotePrefs, tag);
   e.prefs = o.note.prefs.shared();

@@ -19,6 +19,7 @@ using namespace sim;
 namespace {
 
 void *handle_of(unsigned serial) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle only compared, never dereferenced
   return reinterpret_cast<void *>(static_cast<uintptr_t>(0x5E100000u + serial));
 }
 

@@ -266,6 +266,36 @@ TEST(Runner, FailuresOutsideTheScenarioSayWhatIsWrongAndWhere) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
+// Standard output that refuses the transcript (here /dev/full, a disk
+// with no room) makes a clean run a runner failure, in each mode that
+// prints there, and standard error says so.
+TEST(Runner, AnUnwritableStandardOutputIsARunnerFailure) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "/dev/full is a Linux device";
+#else
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  using quorne_test::shell_quote;
+  const quorne_test::TempDir temp;
+  const fs::path scenario = fs::path(temp.path()) / "s.json";
+  std::ofstream(scenario) << kPointScenario;
+  const std::string runner =
+      shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(TEST_MODULE_unload);
+  const fs::path out_dir = fs::path(temp.path()) / "out";
+  fs::create_directory(out_dir);
+  const std::string s = shell_quote(scenario.string());
+  const std::string modes[] = {s, "--help", "--out-dir " + shell_quote(out_dir.string()) + " " + s};
+  for (const std::string &args : modes) {
+    const std::string line = runner + " " + args;
+    ASSERT_EQ(quorne_test::run_command(line).exit_code, 0) << line;
+    const RunResult r = quorne_test::run_command("sh -c " + shell_quote(line + " >/dev/full"));
+    EXPECT_EQ(r.exit_code, 1) << args;
+    EXPECT_NE(r.err.find("quorne-sim: cannot write the standard output"), std::string::npos)
+        << args << "\n"
+        << r.err;
+  }
+#endif
+}
+
 // Answers the run never asked for are a warning in the transcript and on
 // standard error, naming the first of them; a run that used them all says
 // nothing.
