@@ -165,6 +165,50 @@ struct NoteData {
   bool operator==(const NoteData &o) const;
 };
 
+// One kind's own fields in an object, held out of line so that objects of
+// the other kinds do not carry them (an arc would carry some 400 bytes of
+// face, view, line and note). It is a value all the same: it reads as a
+// default T until one is set, and copies and compares as the T it holds.
+// Read through -> and * (or as const T &); writing through a mutable ->
+// or * makes its T first.
+template <class T>
+class OutOfLine {
+ public:
+  OutOfLine() = default;
+  OutOfLine(const T &v) : p_(std::make_unique<T>(v)) {}
+  OutOfLine(const OutOfLine &o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+  OutOfLine(OutOfLine &&) noexcept = default;
+  OutOfLine &operator=(const OutOfLine &o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+    return *this;
+  }
+  OutOfLine &operator=(OutOfLine &&) noexcept = default;
+  OutOfLine &operator=(const T &v) {
+    edit() = v;
+    return *this;
+  }
+
+  const T &get() const { return p_ ? *p_ : unset(); }
+  operator const T &() const { return get(); }
+  const T &operator*() const { return get(); }
+  const T *operator->() const { return &get(); }
+  T &operator*() { return edit(); }
+  T *operator->() { return &edit(); }
+  friend bool operator==(const OutOfLine &a, const OutOfLine &b) { return a.get() == b.get(); }
+  friend bool operator!=(const OutOfLine &a, const OutOfLine &b) { return !(a == b); }
+
+ private:
+  T &edit() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+  static const T &unset() {
+    static const T none{};
+    return none;
+  }
+  std::unique_ptr<T> p_;  // null: a default T
+};
+
 struct Object {
   // What every query reads first, then the arc's and the matrix's values,
   // side by side: a hole's queries touch as few cache lines as they can.
@@ -180,12 +224,12 @@ struct Object {
   UF_CURVE_arc_t arc{};  // Arc: angles, centre in its own system, radius
   Mat9 matrix{};         // Matrix: its nine values
 
-  std::string name;        // code page 932 bytes, at most UF_OBJ_NAME_LEN
-  Vec3 origin{};           // Csys: origin, absolute
-  FaceData face;           // Face
-  ViewData view;           // View
-  UF_CURVE_line_t line{};  // Line: absolute ends
-  NoteData note;           // Note (drafting entity)
+  std::string name;                 // code page 932 bytes, at most UF_OBJ_NAME_LEN
+  Vec3 origin{};                    // Csys: origin, absolute
+  OutOfLine<FaceData> face;         // Face
+  OutOfLine<ViewData> view;         // View
+  OutOfLine<UF_CURVE_line_t> line;  // Line: absolute ends
+  OutOfLine<NoteData> note;         // Note (drafting entity)
 
   SIM_API bool operator==(const Object &) const;  // compares every field
   bool operator!=(const Object &o) const { return !(*this == o); }

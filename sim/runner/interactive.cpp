@@ -85,7 +85,7 @@ std::string button(const std::string &line) {
 std::string object_text(const Object &o) {
   switch (o.kind) {
     case Kind::View:
-      return "view, scale " + num(o.view.scale);
+      return "view, scale " + num(o.view->scale);
     case Kind::Arc:
     case Kind::Face:
       return hole_text(o) + ", centre " + point_text(hole_centre(o));

@@ -277,14 +277,14 @@ std::string ReadNote::text() const {
 }
 
 Vec3 hole_centre(const Object &hole) {
-  if (hole.kind == Kind::Face) return hole.face.point;
+  if (hole.kind == Kind::Face) return hole.face->point;
   const Object *m = find(hole.arc.matrix_tag);
   const Vec3 local{hole.arc.arc_center[0], hole.arc.arc_center[1], hole.arc.arc_center[2]};
   return m ? mat_t_times(m->matrix, local) : local;
 }
 
 double hole_diameter(const Object &hole) {
-  return 2 * std::fabs(hole.kind == Kind::Face ? hole.face.radius : hole.arc.radius);
+  return 2 * std::fabs(hole.kind == Kind::Face ? hole.face->radius : hole.arc.radius);
 }
 
 Point2 on_sheet(const Object &view, const Vec3 &p) {
@@ -301,8 +301,8 @@ void read_back(const World &w, Readback &out) {
     if (o.kind == Kind::Line) {
       ReadLine l;
       l.tag = o.tag;
-      l.start = {o.line.start_point[0], o.line.start_point[1], o.line.start_point[2]};
-      l.end = {o.line.end_point[0], o.line.end_point[1], o.line.end_point[2]};
+      l.start = {o.line->start_point[0], o.line->start_point[1], o.line->start_point[2]};
+      l.end = {o.line->end_point[0], o.line->end_point[1], o.line->end_point[2]};
       l.a = wcs_xy(l.start);
       l.b = wcs_xy(l.end);
       l.color = o.color;
@@ -310,15 +310,15 @@ void read_back(const World &w, Readback &out) {
     } else if (o.kind == Kind::Note) {
       ReadNote n;
       n.tag = o.tag;
-      for (const auto &line : o.note.lines) n.lines.push_back(cp932_to_utf8_lossy(line));
-      n.origin = o.note.origin;
-      n.in_wcs = wcs_xy(o.note.origin, &n.wcs_z);
-      n.alignment = o.note.prefs.mpi[kMpiAlignment];
-      n.color = o.note.prefs.mpi[kMpiTextColor];
-      n.size = o.note.prefs.mpr[kMprCharSize];
-      n.aspect = o.note.prefs.mpr[kMprAspect];
-      n.spacing = o.note.prefs.mpr[kMprSpacing];
-      n.box = note_box(o.note.lines, o.note.prefs);
+      for (const auto &line : o.note->lines) n.lines.push_back(cp932_to_utf8_lossy(line));
+      n.origin = o.note->origin;
+      n.in_wcs = wcs_xy(o.note->origin, &n.wcs_z);
+      n.alignment = o.note->prefs.mpi[kMpiAlignment];
+      n.color = o.note->prefs.mpi[kMpiTextColor];
+      n.size = o.note->prefs.mpr[kMprCharSize];
+      n.aspect = o.note->prefs.mpr[kMprAspect];
+      n.spacing = o.note->prefs.mpr[kMprSpacing];
+      n.box = note_box(o.note->lines, o.note->prefs);
       n.centre = {n.in_wcs.x + (n.box.left + n.box.right) / 2,
                   n.in_wcs.y + (n.box.top + n.box.bottom) / 2};
       out.notes.push_back(n);
@@ -403,7 +403,7 @@ void read_back(const World &w, Readback &out) {
       found.hole = h;
       found.view = p.view;
       found.at = p.view ? on_sheet(*p.view, c) : wcs_xy(c);
-      found.radius_there = hole_diameter(*h) / 2 * (p.view ? std::fabs(p.view->view.scale) : 1.0);
+      found.radius_there = hole_diameter(*h) / 2 * (p.view ? std::fabs(p.view->view->scale) : 1.0);
       break;
     }
     if (!found.hole) {

@@ -70,17 +70,17 @@ std::string object_line(const Object &o, const Prefs &part_prefs) {
   if (o.highlighted) out << ", highlighted";
   switch (o.kind) {
     case Kind::Line:
-      out << ": " << point(o.line.start_point, 3) << " to " << point(o.line.end_point, 3);
+      out << ": " << point(o.line->start_point, 3) << " to " << point(o.line->end_point, 3);
       break;
     case Kind::Note: {
-      const Prefs &p = o.note.prefs;
+      const Prefs &p = o.note->prefs;
       std::vector<std::string> lines;
-      for (const auto &l : o.note.lines) lines.push_back(quoted(l));
-      out << ": " << joined(lines, " / ") << " at " << point(o.note.origin) << ", orientation "
-          << o.note.orientation << ", alignment " << p.mpi[kMpiAlignment] << ", text colour "
+      for (const auto &l : o.note->lines) lines.push_back(quoted(l));
+      out << ": " << joined(lines, " / ") << " at " << point(o.note->origin) << ", orientation "
+          << o.note->orientation << ", alignment " << p.mpi[kMpiAlignment] << ", text colour "
           << p.mpi[kMpiTextColor] << ", size " << num(p.mpr[kMprCharSize]) << ", aspect "
           << num(p.mpr[kMprAspect]) << ", spacing " << num(p.mpr[kMprSpacing]) << ", origin set "
-          << o.note.origin_sets << (o.note.origin_sets == 1 ? " time" : " times");
+          << o.note->origin_sets << (o.note->origin_sets == 1 ? " time" : " times");
       const auto diff = pref_differences(p, part_prefs, true);
       if (!diff.empty())
         out << ", other preferences differ from the part's at " << joined(diff, ", ");
@@ -183,38 +183,38 @@ json object_json(const Object &o, const Prefs &part_prefs) {
       break;
     }
     case Kind::Face:
-      j["face"] = json{{"type", o.face.type},        {"point", o.face.point},
-                       {"axis", o.face.dir},         {"box", o.face.box},
-                       {"radius", o.face.radius},    {"rad_data", o.face.rad_data},
-                       {"norm_dir", o.face.norm_dir}};
+      j["face"] = json{{"type", o.face->type},        {"point", o.face->point},
+                       {"axis", o.face->dir},         {"box", o.face->box},
+                       {"radius", o.face->radius},    {"rad_data", o.face->rad_data},
+                       {"norm_dir", o.face->norm_dir}};
       break;
     case Kind::View:
-      j["view"] = json{{"scale", o.view.scale},
-                       {"matrix", o.view.matrix},
-                       {"model_ref", o.view.model_ref},
-                       {"drawing_ref", o.view.drawing_ref},
-                       {"scale_status", o.view.scale_status},
-                       {"orientation_status", o.view.orientation_status}};
+      j["view"] = json{{"scale", o.view->scale},
+                       {"matrix", o.view->matrix},
+                       {"model_ref", o.view->model_ref},
+                       {"drawing_ref", o.view->drawing_ref},
+                       {"scale_status", o.view->scale_status},
+                       {"orientation_status", o.view->orientation_status}};
       break;
     case Kind::Line:
-      j["start"] = arr(o.line.start_point);
-      j["end"] = arr(o.line.end_point);
+      j["start"] = arr(o.line->start_point);
+      j["end"] = arr(o.line->end_point);
       break;
     case Kind::Note: {
       json lines = json::array();
-      for (const auto &l : o.note.lines) lines.push_back(utf8(l));
+      for (const auto &l : o.note->lines) lines.push_back(utf8(l));
       j["lines"] = lines;
-      j["origin"] = o.note.origin;
+      j["origin"] = o.note->origin;
       {
         // Where the text stands around its origin, along the WCS's X and Y.
-        const NoteBox b = note_box(o.note.lines, o.note.prefs);
+        const NoteBox b = note_box(o.note->lines, o.note->prefs);
         j["text_box"] =
             json{{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
       }
-      j["orientation"] = o.note.orientation;
-      j["origin_sets"] = o.note.origin_sets;
-      j["prefs"] = prefs_json(o.note.prefs);
-      j["prefs_differ_from_part"] = pref_differences(o.note.prefs, part_prefs, false);
+      j["orientation"] = o.note->orientation;
+      j["origin_sets"] = o.note->origin_sets;
+      j["prefs"] = prefs_json(o.note->prefs);
+      j["prefs_differ_from_part"] = pref_differences(o.note->prefs, part_prefs, false);
       break;
     }
     default:

@@ -30,12 +30,12 @@ size_t apply(const Scenario &s, World &w) {
   }
   for (const Face &f : s.faces) {
     Object *o = find(add_face(f.name, f.point, f.axis, f.radius));
-    o->face.type = f.face_type;
-    o->face.point = f.point;
-    o->face.dir = f.axis;  // exactly as given, tiny components included
-    if (f.box) o->face.box = *f.box;
-    if (f.rad_data) o->face.rad_data = *f.rad_data;
-    o->face.norm_dir = f.norm_dir;
+    o->face->type = f.face_type;
+    o->face->point = f.point;
+    o->face->dir = f.axis;  // exactly as given, tiny components included
+    if (f.box) o->face->box = *f.box;
+    if (f.rad_data) o->face->rad_data = *f.rad_data;
+    o->face->norm_dir = f.norm_dir;
     o->color = f.color;
   }
   for (const Other &x : s.others) {
@@ -63,10 +63,10 @@ size_t apply(const Scenario &s, World &w) {
     o->color = x.color;
     if (x.kind == Kind::Line) o->line = x.line;
     if (x.kind == Kind::Note) {
-      o->note.lines = x.note_lines;
-      o->note.origin = x.origin;
-      o->note.orientation = x.orientation;
-      o->note.prefs = s.prefs;
+      o->note->lines = x.note_lines;
+      o->note->origin = x.origin;
+      o->note->orientation = x.orientation;
+      o->note->prefs = s.prefs;
     }
   }
   w.script.assign(s.script.begin(), s.script.end());

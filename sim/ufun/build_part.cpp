@@ -110,16 +110,16 @@ tag_t add_face(const std::string &name, const Vec3 &point, const Vec3 &dir, doub
                double length) {
   Vec3 d = unit(dir);
   Object &o = add(Kind::Face, UF_cylinder_type, name);
-  o.face.point = point;
-  o.face.dir = d;
-  o.face.radius = radius;
-  o.face.rad_data = radius;
+  o.face->point = point;
+  o.face->dir = d;
+  o.face->radius = radius;
+  o.face->rad_data = radius;
   // The box of the cylinder from point to point + length * d.
   for (int k = 0; k < 3; ++k) {
     double ext = radius * std::sqrt(std::fmax(0.0, 1 - d[k] * d[k]));
     double a = point[k], b = point[k] + length * d[k];
-    o.face.box[k] = std::fmin(a, b) - ext;
-    o.face.box[k + 3] = std::fmax(a, b) + ext;
+    o.face->box[k] = std::fmin(a, b) - ext;
+    o.face->box[k + 3] = std::fmax(a, b) + ext;
   }
   return o.tag;
 }

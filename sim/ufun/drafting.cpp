@@ -161,10 +161,10 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[
     Vec3 origin{origin_3d[0], origin_3d[1], origin_3d[2]};
     NotePrefs prefs = shared_prefs(world().prefs);
     Object &o = create(Kind::Note, UF_drafting_entity_type);
-    o.note.lines = std::move(lines);
-    o.note.origin = origin;
-    o.note.orientation = orientation;
-    o.note.prefs = prefs;
+    o.note->lines = std::move(lines);
+    o.note->origin = origin;
+    o.note->orientation = orientation;
+    o.note->prefs = prefs;
     *note_tag = o.tag;
     if (tracing()) trace_out("tag " + tag_arg(o.tag));
     return 0;
@@ -204,7 +204,7 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
     p.diameter_symbol.assign(diameter_value, static_cast<size_t>(dn));
     // The text stays where it stands; its anchor goes where the new
     // alignment and size put it.
-    const Vec3 anchor = anchor_after(o->note.origin, o->note.lines, o->note.prefs, p);
+    const Vec3 anchor = anchor_after(o->note->origin, o->note->lines, o->note->prefs, p);
     change_note_prefs(drf_object, shared_prefs(p), anchor);
     if (tracing()) trace_out("origin " + vec_arg(anchor.data(), 3));
     return 0;

@@ -275,19 +275,19 @@ void change_highlight(tag_t tag, bool on) {
 void change_note_origin(tag_t tag, const Vec3 &origin) {
   Object &o = *find(tag);
   JournalEntry &e = journal(JournalEntry::What::NoteOrigin, tag);
-  e.origin = o.note.origin;
-  e.value = o.note.origin_sets;
-  o.note.origin = origin;
-  ++o.note.origin_sets;
+  e.origin = o.note->origin;
+  e.value = o.note->origin_sets;
+  o.note->origin = origin;
+  ++o.note->origin_sets;
 }
 
 void change_note_prefs(tag_t tag, const NotePrefs &prefs, const Vec3 &origin) {
   Object &o = *find(tag);
   JournalEntry &e = journal(JournalEntry::What::NotePrefs, tag);
-  e.prefs = o.note.prefs.shared();
-  e.origin = o.note.origin;
-  o.note.prefs = prefs;
-  o.note.origin = origin;
+  e.prefs = o.note->prefs.shared();
+  e.origin = o.note->origin;
+  o.note->prefs = prefs;
+  o.note->origin = origin;
 }
 
 std::string format_number(double x) {

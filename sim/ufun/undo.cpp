@@ -28,12 +28,12 @@ void roll_back_to(size_t pos) {
         o.highlighted = e.value != 0;
         break;
       case JournalEntry::What::NoteOrigin:
-        o.note.origin = e.origin;
-        o.note.origin_sets = e.value;
+        o.note->origin = e.origin;
+        o.note->origin_sets = e.value;
         break;
       case JournalEntry::What::NotePrefs:
-        o.note.prefs = NotePrefs(std::move(e.prefs));
-        o.note.origin = e.origin;  // the anchor the old preferences put there
+        o.note->prefs = NotePrefs(std::move(e.prefs));
+        o.note->origin = e.origin;  // the anchor the old preferences put there
         break;
     }
     w.journal.pop_back();

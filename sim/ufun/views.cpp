@@ -46,11 +46,12 @@ extern "C" SIM_HOST int uc6442(const char *view_name, double ref_point[3], doubl
         if (int bad = check_text(view_name, UF_OBJ_NAME_LEN, "the view name")) return bad;
         Object *o = view_named(view_name);
         if (!o) return kUnknownView;
-        if (o->view.scale_status) return o->view.scale_status;
-        *scale = o->view.scale;
+        const ViewData &v = o->view;
+        if (v.scale_status) return v.scale_status;
+        *scale = v.scale;
         // The view's reference point on the sheet.
-        ref_point[0] = o->view.drawing_ref[0];
-        ref_point[1] = o->view.drawing_ref[1];
+        ref_point[0] = v.drawing_ref[0];
+        ref_point[1] = v.drawing_ref[1];
         ref_point[2] = 0.0;
         trace_out(format_number(*scale));
         return 0;
@@ -65,8 +66,9 @@ extern "C" SIM_HOST int uc6433(const char *view_name, double matrix[9]) {
         if (int bad = check_text(view_name, UF_OBJ_NAME_LEN, "the view name")) return bad;
         Object *o = view_named(view_name);
         if (!o) return kUnknownView;
-        if (o->view.orientation_status) return o->view.orientation_status;
-        for (int k = 0; k < 9; ++k) matrix[k] = o->view.matrix[k];
+        const ViewData &v = o->view;
+        if (v.orientation_status) return v.orientation_status;
+        for (int k = 0; k < 9; ++k) matrix[k] = v.matrix[k];
         trace_out(vec_arg(matrix, 9));
         return 0;
       });

@@ -38,10 +38,10 @@ std::vector<Drawn> CommandTest::Notes() {
   for (const sim::Object *o : sim::made_objects()) {
     if (o->kind != sim::Kind::Note) continue;
     Drawn d;
-    d.text = o->note.lines.empty() ? "" : Utf8(o->note.lines[0]);
-    d.at = o->note.origin;
-    d.align = o->note.prefs.mpi[30];
-    d.color = o->note.prefs.mpi[87];
+    d.text = o->note->lines.empty() ? "" : Utf8(o->note->lines[0]);
+    d.at = o->note->origin;
+    d.align = o->note->prefs.mpi[30];
+    d.color = o->note->prefs.mpi[87];
     out.push_back(d);
   }
   return out;
@@ -59,8 +59,8 @@ std::vector<Drawn> CommandTest::Lines() {
     if (o->kind != sim::Kind::Line) continue;
     Drawn d;
     for (int k = 0; k < 3; k++) {
-      d.at[k] = o->line.start_point[k];
-      d.to[k] = o->line.end_point[k];
+      d.at[k] = o->line->start_point[k];
+      d.to[k] = o->line->end_point[k];
     }
     d.color = o->color;
     out.push_back(d);

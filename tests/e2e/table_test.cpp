@@ -101,13 +101,13 @@ TEST_F(CommandTest, NotesTakeTheSettingsAndEveryOtherPreferenceFromThePart) {
     }
     ASSERT_EQ(o->kind, sim::Kind::Note);
     sim::Prefs want = info.loaded_prefs;
-    want.mpi[30] = o->note.prefs.mpi[30] == 6 ? 6 : 5;
+    want.mpi[30] = o->note->prefs.mpi[30] == 6 ? 6 : 5;
     want.mpi[87] = 12;
     want.mpr[44] = 2.5;
     want.mpr[45] = 0.5;   // the aspect ratio
     want.mpr[46] = 1.25;  // the spacing ratio
-    EXPECT_EQ(o->note.prefs, want) << Utf8(o->note.lines[0]);
-    EXPECT_EQ(o->note.origin_sets, 1) << "origin set again after the preferences";
+    EXPECT_EQ(o->note->prefs, want) << Utf8(o->note->lines[0]);
+    EXPECT_EQ(o->note->origin_sets, 1) << "origin set again after the preferences";
   }
   EXPECT_EQ(sim::world().prefs, info.loaded_prefs);
   EXPECT_EQ(sim::world().prefs.mpr[44], 9.0);

@@ -44,12 +44,12 @@ const Change kChanges[] = {
     {"Deleted", [] { Named("A").alive = false; }, "arc \"A\": deleted"},
     {"ItsMatrix", [] { sim::find(Named("A").arc.matrix_tag)->matrix[8] = -1; },
      " matrix: geometry or data changed"},
-    {"NoteText", [] { Named("N").note.lines[0] = "m"; }, "note \"N\": geometry or data changed"},
+    {"NoteText", [] { Named("N").note->lines[0] = "m"; }, "note \"N\": geometry or data changed"},
     {"NoteSize",
      [] {
-       sim::Prefs p = Named("N").note.prefs;
+       sim::Prefs p = Named("N").note->prefs;
        p.mpr[sim::kMprCharSize] = 7;
-       Named("N").note.prefs = p;
+       Named("N").note->prefs = p;
      },
      "note \"N\": geometry or data changed"},
     {"ColourAndRadius",

@@ -115,19 +115,19 @@ TEST_F(ScenarioRead, PreferencesStartFromTheHostsAndTakeEveryOverride) {
   expected.diameter_symbol = "\x83\xD3";
   EXPECT_TRUE(sim::world().prefs == expected);
   // A note in the part carries the part's preferences too.
-  EXPECT_TRUE(named("LABEL").note.prefs == expected);
+  EXPECT_TRUE(named("LABEL").note->prefs == expected);
 }
 
 TEST_F(ScenarioRead, ViewWithEveryField) {
   const Object &v = named("\x90\xB3\x96\xCA\x90\x7D");  // 正面図
   EXPECT_EQ(v.kind, Kind::View);
   EXPECT_EQ(v.type, UF_view_type);
-  EXPECT_EQ(v.view.scale, 0.25);
-  EXPECT_EQ(v.view.matrix, (sim::Mat9{1, 0, 0, 0, 0, 1, 0, -1, 0}));
-  EXPECT_EQ(v.view.model_ref, (sim::Vec3{4, 5, 6}));
-  EXPECT_EQ(v.view.drawing_ref, (std::array<double, 2>{7, 8}));
-  EXPECT_EQ(v.view.scale_status, 11);
-  EXPECT_EQ(v.view.orientation_status, -12);
+  EXPECT_EQ(v.view->scale, 0.25);
+  EXPECT_EQ(v.view->matrix, (sim::Mat9{1, 0, 0, 0, 0, 1, 0, -1, 0}));
+  EXPECT_EQ(v.view->model_ref, (sim::Vec3{4, 5, 6}));
+  EXPECT_EQ(v.view->drawing_ref, (std::array<double, 2>{7, 8}));
+  EXPECT_EQ(v.view->scale_status, 11);
+  EXPECT_EQ(v.view->orientation_status, -12);
   EXPECT_EQ(v.color, 3);
 }
 
@@ -179,16 +179,16 @@ TEST_F(ScenarioRead, FacesKeepTheirAxisExactly) {
   const Object &f = named("BORE");
   EXPECT_EQ(f.kind, Kind::Face);
   EXPECT_EQ(f.type, UF_cylinder_type);
-  EXPECT_EQ(f.face.type, UF_cylinder_type);
-  EXPECT_EQ(f.face.point, (sim::Vec3{5, 6, 7}));
-  EXPECT_EQ(f.face.dir, (sim::Vec3{0, 1e-17, 1}));
-  EXPECT_EQ(f.face.radius, 4.5);
+  EXPECT_EQ(f.face->type, UF_cylinder_type);
+  EXPECT_EQ(f.face->point, (sim::Vec3{5, 6, 7}));
+  EXPECT_EQ(f.face->dir, (sim::Vec3{0, 1e-17, 1}));
+  EXPECT_EQ(f.face->radius, 4.5);
 
   const Object &g = named("BORE2");
-  EXPECT_EQ(g.face.box, (std::array<double, 6>{0, -1, -1, 10, 1, 1}));
-  EXPECT_EQ(g.face.rad_data, 0.5);
-  EXPECT_EQ(g.face.norm_dir, -1);
-  EXPECT_EQ(g.face.type, 17);
+  EXPECT_EQ(g.face->box, (std::array<double, 6>{0, -1, -1, 10, 1, 1}));
+  EXPECT_EQ(g.face->rad_data, 0.5);
+  EXPECT_EQ(g.face->norm_dir, -1);
+  EXPECT_EQ(g.face->type, 17);
 }
 
 TEST_F(ScenarioRead, OtherObjects) {
@@ -196,13 +196,13 @@ TEST_F(ScenarioRead, OtherObjects) {
   EXPECT_EQ(line.kind, Kind::Line);
   EXPECT_EQ(line.type, UF_line_type);
   EXPECT_EQ(line.color, 6);
-  EXPECT_EQ(line.line.end_point[1], 1.0);
+  EXPECT_EQ(line.line->end_point[1], 1.0);
   const Object &note = named("LABEL");
   EXPECT_EQ(note.kind, Kind::Note);
   EXPECT_EQ(note.type, UF_drafting_entity_type);
-  ASSERT_EQ(note.note.lines.size(), 2u);
-  EXPECT_EQ(note.note.lines[0], "\x88\xEA\x8D\x73\x96\xDA");  // 一行目
-  EXPECT_EQ(note.note.origin, (sim::Vec3{3, 3, 0}));
+  ASSERT_EQ(note.note->lines.size(), 2u);
+  EXPECT_EQ(note.note->lines[0], "\x88\xEA\x8D\x73\x96\xDA");  // 一行目
+  EXPECT_EQ(note.note->origin, (sim::Vec3{3, 3, 0}));
   const Object &cs = named("CS");
   EXPECT_EQ(cs.kind, Kind::Csys);
   EXPECT_EQ(cs.origin, (sim::Vec3{9, 9, 9}));

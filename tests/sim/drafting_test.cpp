@@ -28,7 +28,7 @@ TEST_F(Drafting, LinesGetNewTagsAndColours) {
   EXPECT_NE(a, 0u);
   EXPECT_NE(a, b);
   EXPECT_EQ(obj(a).type, UF_line_type);
-  EXPECT_EQ(obj(a).line.end_point[0], 50);
+  EXPECT_EQ(obj(a).line->end_point[0], 50);
   ASSERT_EQ(UF_OBJ_set_color(a, 7), 0);
   EXPECT_EQ(obj(a).color, 7);
   EXPECT_EQ(UF_OBJ_set_color(a, 0), sim::kBadArgument);
@@ -45,8 +45,8 @@ TEST_F(Drafting, NoteStartsWithThePartsPreferencesAndKeepsItsOwn) {
   const sim::Prefs part = w().prefs;
   tag_t n = note("\x94\xD4\x8D\x86", {1, 2, 3});  // CP932 text
   EXPECT_EQ(obj(n).type, UF_drafting_entity_type);
-  EXPECT_EQ(obj(n).note.lines, std::vector<std::string>{"\x94\xD4\x8D\x86"});
-  EXPECT_EQ(obj(n).note.prefs, part);
+  EXPECT_EQ(obj(n).note->lines, std::vector<std::string>{"\x94\xD4\x8D\x86"});
+  EXPECT_EQ(obj(n).note->prefs, part);
 
   int mpi[UF_DRF_MPI_SIZE];
   double mpr[UF_DRF_MPR_SIZE];
@@ -58,18 +58,18 @@ TEST_F(Drafting, NoteStartsWithThePartsPreferencesAndKeepsItsOwn) {
   mpi[sim::kMpiTextColor] = 3;
   mpr[sim::kMprCharSize] = 5;
   ASSERT_EQ(UF_DRF_set_object_preferences(n, mpi, mpr, rad, dia), 0);
-  EXPECT_EQ(obj(n).note.prefs.mpi[sim::kMpiAlignment], 6);
-  EXPECT_EQ(obj(n).note.prefs.mpr[sim::kMprCharSize], 5);
-  EXPECT_EQ(obj(n).note.prefs.mpi[10], part.mpi[10]);
+  EXPECT_EQ(obj(n).note->prefs.mpi[sim::kMpiAlignment], 6);
+  EXPECT_EQ(obj(n).note->prefs.mpr[sim::kMprCharSize], 5);
+  EXPECT_EQ(obj(n).note->prefs.mpi[10], part.mpi[10]);
   EXPECT_EQ(w().prefs, part) << "the part's preferences never change";
 
   tag_t next = note("x", {0, 0, 0});
-  EXPECT_EQ(obj(next).note.prefs, part) << "a new note starts from the part's again";
+  EXPECT_EQ(obj(next).note->prefs, part) << "a new note starts from the part's again";
 
   double o[3] = {9, 8, 7};
   ASSERT_EQ(UF_DRF_set_origin(n, o), 0);
-  EXPECT_EQ(obj(n).note.origin, (sim::Vec3{9, 8, 7}));
-  EXPECT_EQ(obj(n).note.origin_sets, 1);
+  EXPECT_EQ(obj(n).note->origin, (sim::Vec3{9, 8, 7}));
+  EXPECT_EQ(obj(n).note->origin_sets, 1);
 }
 
 TEST_F(Drafting, NotesRefuseBadTextAndOtherObjects) {
@@ -98,16 +98,16 @@ TEST_F(Drafting, TraceRecordsEachCallWithItsArgumentsAndResult) {
 TEST_F(Drafting, NotesWithTheSamePreferencesShareOneSetAndEachKeepsItsValues) {
   tag_t a = note("a", {0, 0, 0});
   tag_t b = note("b", {1, 0, 0});
-  EXPECT_EQ(obj(a).note.prefs.shared(), obj(b).note.prefs.shared())
+  EXPECT_EQ(obj(a).note->prefs.shared(), obj(b).note->prefs.shared())
       << "notes made with the same preferences hold one set between them";
 
   // The part's preferences change after a was made: a keeps what it had.
   const sim::Prefs before = w().prefs;
   w().prefs.mpr[sim::kMprCharSize] = 7.25;
   tag_t c = note("c", {2, 0, 0});
-  EXPECT_EQ(obj(a).note.prefs, before);
-  EXPECT_EQ(obj(c).note.prefs.mpr[sim::kMprCharSize], 7.25);
-  EXPECT_NE(obj(a).note.prefs.shared(), obj(c).note.prefs.shared());
+  EXPECT_EQ(obj(a).note->prefs, before);
+  EXPECT_EQ(obj(c).note->prefs.mpr[sim::kMprCharSize], 7.25);
+  EXPECT_NE(obj(a).note->prefs.shared(), obj(c).note->prefs.shared());
 
   // Values that compare equal as numbers but differ in their bits are
   // not shared: a zero's sign and a NaN are the note's own.
@@ -116,12 +116,12 @@ TEST_F(Drafting, NotesWithTheSamePreferencesShareOneSetAndEachKeepsItsValues) {
   tag_t plus = note("+0", {3, 0, 0});
   w().prefs.mpr[3] = -0.0;
   tag_t minus = note("-0", {4, 0, 0});
-  EXPECT_FALSE(std::signbit(obj(plus).note.prefs.mpr[3]));
-  EXPECT_TRUE(std::signbit(obj(minus).note.prefs.mpr[3]));
+  EXPECT_FALSE(std::signbit(obj(plus).note->prefs.mpr[3]));
+  EXPECT_TRUE(std::signbit(obj(minus).note->prefs.mpr[3]));
   w().prefs.mpr[3] = std::nan("");
   tag_t nan = note("nan", {5, 0, 0});
-  EXPECT_TRUE(std::isnan(obj(nan).note.prefs.mpr[3]));
-  EXPECT_FALSE(std::isnan(obj(minus).note.prefs.mpr[3]));
+  EXPECT_TRUE(std::isnan(obj(nan).note->prefs.mpr[3]));
+  EXPECT_FALSE(std::isnan(obj(minus).note->prefs.mpr[3]));
 
   // The same holds for preferences set on a note: each gets exactly the
   // values passed, whichever earlier set it may share.
@@ -134,12 +134,12 @@ TEST_F(Drafting, NotesWithTheSamePreferencesShareOneSetAndEachKeepsItsValues) {
   ASSERT_EQ(UF_DRF_set_object_preferences(a, mpi, mpr, rad, dia), 0);
   mpr[3] = 0.0;
   ASSERT_EQ(UF_DRF_set_object_preferences(b, mpi, mpr, rad, dia), 0);
-  EXPECT_TRUE(std::signbit(obj(a).note.prefs.mpr[3]));
-  EXPECT_FALSE(std::signbit(obj(b).note.prefs.mpr[3]));
+  EXPECT_TRUE(std::signbit(obj(a).note->prefs.mpr[3]));
+  EXPECT_FALSE(std::signbit(obj(b).note->prefs.mpr[3]));
   std::snprintf(dia, sizeof dia, "%s", "PHI");
   ASSERT_EQ(UF_DRF_set_object_preferences(c, mpi, mpr, rad, dia), 0);
-  EXPECT_EQ(obj(c).note.prefs->diameter_symbol, "PHI");
-  EXPECT_EQ(obj(b).note.prefs->diameter_symbol, before.diameter_symbol);
+  EXPECT_EQ(obj(c).note->prefs->diameter_symbol, "PHI");
+  EXPECT_EQ(obj(b).note->prefs->diameter_symbol, before.diameter_symbol);
   EXPECT_EQ(w().prefs, before);
 }
 
@@ -233,15 +233,15 @@ TEST_F(Drafting, NewPreferencesKeepTheTextWhereItStandsAndMoveTheAnchor) {
     s.mpr[sim::kMprAspect] = 0.5;
     s.mpr[sim::kMprSpacing] = 1.5;
     ASSERT_EQ(restyle(n, s), 0);
-    EXPECT_NEAR(obj(n).note.origin[0], c.x, 1e-12) << c.text << " alignment " << c.align;
-    EXPECT_NEAR(obj(n).note.origin[1], c.y, 1e-12) << c.text << " alignment " << c.align;
-    EXPECT_EQ(obj(n).note.origin[2], 0);
-    EXPECT_EQ(obj(n).note.origin_sets, 0) << "the host moved it, not the caller";
+    EXPECT_NEAR(obj(n).note->origin[0], c.x, 1e-12) << c.text << " alignment " << c.align;
+    EXPECT_NEAR(obj(n).note->origin[1], c.y, 1e-12) << c.text << " alignment " << c.align;
+    EXPECT_EQ(obj(n).note->origin[2], 0);
+    EXPECT_EQ(obj(n).note->origin_sets, 0) << "the host moved it, not the caller";
 
     // Only the origin set again puts the anchor on the point meant.
     double at[3] = {10, 20, 0};
     ASSERT_EQ(UF_DRF_set_origin(n, at), 0);
-    EXPECT_EQ(obj(n).note.origin, (sim::Vec3{10, 20, 0}));
+    EXPECT_EQ(obj(n).note->origin, (sim::Vec3{10, 20, 0}));
   }
 }
 
@@ -250,7 +250,7 @@ TEST_F(Drafting, PreferencesThatLeaveTheBoxAsItIsLeaveTheAnchor) {
   Style s = part_style();
   s.mpi[sim::kMpiTextColor] = 4;  // colour only
   ASSERT_EQ(restyle(n, s), 0);
-  EXPECT_EQ(obj(n).note.origin, (sim::Vec3{1.25, -3, 7}));
+  EXPECT_EQ(obj(n).note->origin, (sim::Vec3{1.25, -3, 7}));
 }
 
 TEST_F(Drafting, TheAnchorMovesInTheWcsPlane) {
@@ -260,9 +260,9 @@ TEST_F(Drafting, TheAnchorMovesInTheWcsPlane) {
   Style s = part_style();
   s.mpi[sim::kMpiAlignment] = 6;  // right: the anchor goes 1.05 along the text
   ASSERT_EQ(restyle(n, s), 0);
-  EXPECT_NEAR(obj(n).note.origin[0], 3, 1e-12);
-  EXPECT_NEAR(obj(n).note.origin[1], 4 + 1.05, 1e-12);
-  EXPECT_NEAR(obj(n).note.origin[2], 5, 1e-12);
+  EXPECT_NEAR(obj(n).note->origin[0], 3, 1e-12);
+  EXPECT_NEAR(obj(n).note->origin[1], 4 + 1.05, 1e-12);
+  EXPECT_NEAR(obj(n).note->origin[2], 5, 1e-12);
 }
 
 TEST_F(Drafting, UndoPutsBackTheAnchorThePreferencesMoved) {
@@ -274,7 +274,7 @@ TEST_F(Drafting, UndoPutsBackTheAnchorThePreferencesMoved) {
   s.mpi[sim::kMpiAlignment] = 1;
   s.mpr[sim::kMprCharSize] = 5;
   ASSERT_EQ(restyle(n, s), 0);
-  ASSERT_NE(obj(n).note.origin, before.note.origin);
+  ASSERT_NE(obj(n).note->origin, before.note->origin);
   ASSERT_EQ(UF_UNDO_undo_to_last_mark(UF_UNDO_visible, &mark), 0);
   EXPECT_EQ(obj(n), before) << "preferences and anchor both back";
 }

@@ -237,8 +237,8 @@ TEST_F(Undo, EachChangeTakenBackPutsBackWhatItOverwroteAndNothingElse) {
     ASSERT_EQ(UF_OBJ_set_color(n, 30 + round), 0);
     line(round, 5, round + 1, 5);
   }
-  EXPECT_EQ(obj(n).note.origin_sets, 6);
-  EXPECT_EQ(obj(n).note.prefs.mpi[sim::kMpiAlignment], 6);
+  EXPECT_EQ(obj(n).note->origin_sets, 6);
+  EXPECT_EQ(obj(n).note->prefs.mpi[sim::kMpiAlignment], 6);
 
   for (int round = 2; round >= 0; --round) {
     int id = -1;
@@ -252,8 +252,8 @@ TEST_F(Undo, EachChangeTakenBackPutsBackWhatItOverwroteAndNothingElse) {
       EXPECT_TRUE(w().objects[i] == want[i]) << "round " << round << ", object " << want[i].tag;
     ASSERT_EQ(UF_UNDO_delete_mark(id, "round"), 0);
   }
-  EXPECT_EQ(obj(n).note.origin_sets, 0);
-  EXPECT_EQ(obj(n).note.prefs, sim::default_prefs());
+  EXPECT_EQ(obj(n).note->origin_sets, 0);
+  EXPECT_EQ(obj(n).note->prefs, sim::default_prefs());
   EXPECT_EQ(obj(l).color, 1);
   EXPECT_FALSE(obj(arc).highlighted);
 }

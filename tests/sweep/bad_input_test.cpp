@@ -59,7 +59,7 @@ TEST_F(CommandTest, HugeButFiniteSettingsDrawTheTableAtThatSize) {
   EXPECT_EQ(lines[7].at, (sim::Vec3{4e301, 100 - 2e301, 0})) << "the last column rule";
   for (const sim::Object *o : sim::made_objects()) {
     if (o->kind == sim::Kind::Note) {
-      EXPECT_EQ(o->note.prefs.mpr[44], 1e300);
+      EXPECT_EQ(o->note->prefs.mpr[44], 1e300);
     }
   }
   EXPECT_EQ(MarkNames(), Texts{"クオルネ"});

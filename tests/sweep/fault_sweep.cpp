@@ -565,8 +565,8 @@ std::string Describe(const sim::Object &o) {
   std::ostringstream s;
   s << "#" << o.tag << " kind " << static_cast<int>(o.kind) << (o.made ? " made" : " loaded");
   if (!o.name.empty()) s << " \"" << Utf8(o.name) << "\"";
-  if (o.kind == sim::Kind::Note && !o.note.lines.empty())
-    s << " note \"" << Utf8(o.note.lines[0]) << "\"";
+  if (o.kind == sim::Kind::Note && !o.note->lines.empty())
+    s << " note \"" << Utf8(o.note->lines[0]) << "\"";
   if (o.highlighted) s << " highlighted";
   return s.str();
 }
@@ -575,14 +575,14 @@ std::string FieldsDiffering(const sim::Object &a, const sim::Object &b) {
   std::string s;
   if (a.highlighted != b.highlighted) s += " highlighted";
   if (a.color != b.color) s += " colour";
-  if (a.note.lines != b.note.lines) s += " note text";
-  if (a.note.origin != b.note.origin || a.note.origin_sets != b.note.origin_sets)
+  if (a.note->lines != b.note->lines) s += " note text";
+  if (a.note->origin != b.note->origin || a.note->origin_sets != b.note->origin_sets)
     s += " note origin";
-  if (a.note.prefs != b.note.prefs) s += " note preferences";
+  if (a.note->prefs != b.note->prefs) s += " note preferences";
   if (a.kind == sim::Kind::Line) {
     for (int k = 0; k < 3; ++k)
-      if (a.line.start_point[k] != b.line.start_point[k] ||
-          a.line.end_point[k] != b.line.end_point[k])
+      if (a.line->start_point[k] != b.line->start_point[k] ||
+          a.line->end_point[k] != b.line->end_point[k])
         s += " line";
   }
   if (a.kind != b.kind || a.type != b.type) s += " kind";
