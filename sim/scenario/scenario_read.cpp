@@ -71,15 +71,6 @@ void read_each(const Value &array, List &into, Read read) {
   array.each([&](const Value &v, size_t i) { into.push_back(read(v, i)); });
 }
 
-// Room for a note's lines, made only when every element is a text: a
-// growing vector of strings would take up to three times as much, and
-// room made for an array of zeros would be wasted.
-void reserve_for_texts(const Value &array, std::vector<std::string> &into) {
-  bool texts = true;
-  array.each([&](const Value &v, size_t) { texts = texts && v.is_text(); });
-  if (texts) into.reserve(array.size());
-}
-
 // The settings menu's whole-number items (first number, decimal places,
 // the two colours); the others take any number. The menu answers are for
 // that menu, the one the command opens, so a fraction for one of these is
@@ -303,7 +294,9 @@ Other read_other(const Value &o, Names &names) {
       other.note_lines.push_back(t.cp932(MAX_LINE_SIZE));
     } else {
       if (t.size() == 0) t.fail("must hold at least one line");
-      reserve_for_texts(t, other.note_lines);
+      // Every line checked before room is made for them all, as for picks.
+      t.each([&](const Value &line, size_t) { line.cp932(MAX_LINE_SIZE); });
+      other.note_lines.reserve(t.size());
       t.each([&](const Value &line, size_t) {
         other.note_lines.push_back(line.cp932(MAX_LINE_SIZE));
       });
@@ -390,6 +383,10 @@ Answer read_answer(const Value &a, const Names &names, int index) {
     if (a.has("pick")) {
       ans.picks.push_back(pick_of(a.at("pick"), names, !single));
     } else if (a.has("picks")) {
+      // Every pick checked before room is made for them all: a vector of
+      // strings grown one at a time would take up to three times as much.
+      a.at("picks").each([&](const Value &v, size_t) { pick_of(v, names, !single); });
+      ans.picks.reserve(a.at("picks").size());
       read_each(a.at("picks"), ans.picks,
                 [&](const Value &v, size_t) { return pick_of(v, names, !single); });
     }
