@@ -284,6 +284,35 @@ TEST(ScenarioNames, ThirtyBytesInCodePage932FitThirtyOneDoNot) {
   }
 }
 
+// The reader keeps a text of up to 7 bytes in its node, longer ones in
+// shared blocks of 64 KiB and the longest in blocks of their own: every
+// length reads back as written, and so do names filling block after
+// block, a repeated one still found with where it was first given.
+TEST(ScenarioTexts, EveryLengthReadsBackAsWritten) {
+  for (size_t length : {0, 1, 7, 8, 9, 1000, 16384, 16385, 65536, 65537, 1 << 20}) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(sim::scenario::parse(R"({"description": ")" + text + R"("})").description, text)
+        << length << " bytes";
+  }
+  std::string arcs;
+  for (int i = 0; i < 5000; ++i)
+    arcs += (i ? "," : "") + std::string(R"({"name": "arc number )") + std::to_string(i) +
+            R"(", "radius": 1})";
+  const auto s = sim::scenario::parse(R"({"part": {"arcs": [)" + arcs + "]}}");
+  ASSERT_EQ(s.arcs.size(), 5000u);
+  for (int i = 0; i < 5000; ++i) EXPECT_EQ(s.arcs[i].name, "arc number " + std::to_string(i));
+  try {
+    sim::scenario::parse(R"({"part": {"arcs": [)" + arcs +
+                         R"(, {"name": "arc number 17", "radius": 1}]}})");
+    FAIL() << "a repeated name was accepted";
+  } catch (const sim::scenario::ScenarioError &e) {
+    EXPECT_EQ(e.path(), "part.arcs[5000].name");
+    EXPECT_NE(e.message().find("first given at part.arcs[17].name"), std::string::npos)
+        << e.message();
+  }
+}
+
 }  // namespace
 
 namespace {
