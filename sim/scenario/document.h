@@ -1,9 +1,10 @@
 // The scenario file as read: a compact tree of its values, each held in
 // nine bytes (a kind and eight bytes of payload) in document order, so
 // that reading any file takes memory in a small proportion to its size.
-// A text of up to 7 bytes is kept in its node, longer ones in blocks. An array or object knows its
-// count and where it ends. The tree is built by parse_json (json_reader.h) and only read after;
-// files are under 4 GiB, so a node's place fits in 32 bits.
+// A text of up to 7 bytes is kept in its node, longer ones in blocks. An
+// array or object knows its count and where it ends. The tree is built by
+// parse_json (json_reader.h) and only read after; files are under 4 GiB,
+// so a node's place fits in 32 bits.
 #ifndef QUORNE_SIM_SCENARIO_DOCUMENT_H
 #define QUORNE_SIM_SCENARIO_DOCUMENT_H
 
@@ -37,7 +38,6 @@ class Document {
     const Type t = type(n);
     return t == Type::Array || t == Type::Object ? static_cast<Node>(payload(n) >> 32) : n + 1;
   }
-  size_t nodes() const { return size_; }
 
   // Building, in document order.
   void add_null() { add(Type::Null, 0); }
