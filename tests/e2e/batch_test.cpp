@@ -12,10 +12,6 @@
 namespace {
 
 using nlohmann::json;
-using Texts = std::vector<std::string>;
-
-const Texts kHeader = {"番号", "直径", "Ｘ", "Ｙ"};
-
 Texts Concat(std::initializer_list<Texts> parts) {
   Texts out;
   for (const Texts &p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -27,10 +23,6 @@ const Texts kBatch1 =
 const Texts kBatch2 = {"3", "3", "8.00", "50.00", "10.00"};
 const Texts kBatch3 = {"4", "4", "6.00", "70.00", "10.00", "5", "5", "6.00", "10.00", "10.00"};
 const Texts kBatch4 = Concat({kHeader, {"6", "6", "10.00", "30.00", "10.00"}});
-
-void ExpectNear(const sim::Vec3 &got, const sim::Vec3 &want, const std::string &what) {
-  for (int k = 0; k < 3; k++) EXPECT_NEAR(got[k], want[k], 1e-9) << what << " [" << k << "]";
-}
 
 TEST_F(CommandTest, BatchesContinueTheTableAndEachUndoTakesOneAway) {
   RunFile("tests/e2e/scenarios/batches.json");

@@ -12,6 +12,16 @@
 #include "sim/runner/run.h"
 #include "sim/world.h"
 
+using Texts = std::vector<std::string>;
+
+// The header row's four titles, over every table's columns (UTF-8).
+inline const Texts kHeader = {"番号", "直径", "Ｘ", "Ｙ"};
+
+// Each coordinate of a note's or line's point within 1e-9 of the one wanted.
+inline void ExpectNear(const sim::Vec3 &got, const sim::Vec3 &want, const std::string &what) {
+  for (int k = 0; k < 3; k++) EXPECT_NEAR(got[k], want[k], 1e-9) << what << " [" << k << "]";
+}
+
 // One note or line the command left, as the user would read it.
 struct Drawn {
   std::string text;  // UTF-8; empty for a line

@@ -9,18 +9,10 @@
 namespace {
 
 using nlohmann::json;
-using Texts = std::vector<std::string>;
-
-const Texts kHeader = {"番号", "直径", "Ｘ", "Ｙ"};
-
 Texts Table(std::initializer_list<Texts> rows) {
   Texts out = kHeader;
   for (const Texts &r : rows) out.insert(out.end(), r.begin(), r.end());
   return out;
-}
-
-void ExpectNear(const sim::Vec3 &got, const sim::Vec3 &want, const char *what) {
-  for (int k = 0; k < 3; k++) EXPECT_NEAR(got[k], want[k], 1e-9) << what << " [" << k << "]";
 }
 
 TEST_F(CommandTest, TypicalRunWritesHeaderRowsByDiameterRulesAndOneMark) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,8 +98,7 @@ TEST(Runner, FindsTheModuleBesideItselfByDefault) {
   fs::copy_file(TEST_MODULE_unload, dir / "quorne.so");
   const fs::path scenario = dir / "point.json";
   std::ofstream(scenario) << kPointScenario;
-  const RunResult r = quorne_test::run_command(quorne_test::shell_quote(runner.string()) + " " +
-                                               quorne_test::shell_quote(scenario.string()));
+  const RunResult r = quorne_test::run_program({runner.string(), scenario.string()});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   find_or_fail(r.out, "module: quorne\n");
   find_or_fail(r.out, "\"点\" at (4, 5.25, -6)");
@@ -201,11 +201,9 @@ TEST(Runner, OutDirRunsSeveralScenariosInOneProcess) {
   std::ofstream(bad) << R"({"part": {"arcs": [{"name": "X"}]}})";
   const fs::path out = dir / "out";
   fs::create_directory(out);
-  using quorne_test::shell_quote;
-  const RunResult r = quorne_test::run_command(
-      shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(TEST_MODULE_unload) +
-      " --out-dir " + shell_quote(out.string()) + " " + shell_quote(a.string()) + " " +
-      shell_quote(bad.string()) + " " + shell_quote(b.string()));
+  const RunResult r =
+      quorne_test::run_program({quorne_test::runner_path(), "--module", TEST_MODULE_unload,
+                                "--out-dir", out.string(), a.string(), bad.string(), b.string()});
   EXPECT_EQ(r.exit_code, 2) << "the worst of the runs";
   // The module is loaded afresh for each run that gets as far as loading
   // it, and unloaded after it.
@@ -235,33 +233,30 @@ TEST(Runner, OutDirRunsSeveralScenariosInOneProcess) {
 // What went wrong said plainly, and where: each case a command line, the
 // exit code and a line of standard error.
 TEST(Runner, FailuresOutsideTheScenarioSayWhatIsWrongAndWhere) {
-  using quorne_test::shell_quote;
   const quorne_test::TempDir temp;
   const fs::path dir = temp.path();
   const fs::path scenario = dir / "s.json";
   std::ofstream(scenario) << kPointScenario;
-  const std::string runner =
-      shell_quote(quorne_test::runner_path()) + " --module " + shell_quote(TEST_MODULE_unload);
-  const std::string missing = (dir / "missing").string(), s = shell_quote(scenario.string());
+  const std::string missing = (dir / "missing").string(), s = scenario.string();
   struct Case {
-    std::string args;
+    std::string option, value;
     int exit_code;
     std::string said;
   };
   const Case cases[] = {
-      {"--out-dir " + shell_quote(missing) + " " + s, 2,
+      {"--out-dir", missing, 2,
        "quorne-sim: --out-dir " + missing + ": there is no such folder (make it first)\n"},
-      {"--out-dir " + shell_quote(scenario.string()) + " " + s, 2,
-       "quorne-sim: --out-dir " + scenario.string() + ": not a folder\n"},
-      {"--json " + shell_quote(missing + "/part.json") + " " + s, 1,
+      {"--out-dir", s, 2, "quorne-sim: --out-dir " + s + ": not a folder\n"},
+      {"--json", missing + "/part.json", 1,
        "quorne-sim: cannot write " + missing + "/part.json: there is no folder " + missing + "\n"},
-      {"--svg " + shell_quote(missing + "/d.svg") + " " + s, 1,
+      {"--svg", missing + "/d.svg", 1,
        "quorne-sim: cannot write " + missing + "/d.svg: there is no folder " + missing + "\n"},
   };
   for (const Case &c : cases) {
-    const RunResult r = quorne_test::run_command(runner + " " + c.args);
-    EXPECT_EQ(r.exit_code, c.exit_code) << c.args << "\n" << r.err;
-    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << "\n" << r.err;
+    const RunResult r = quorne_test::run_program(
+        {quorne_test::runner_path(), "--module", TEST_MODULE_unload, c.option, c.value, s});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.option << " " << c.value << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.option << " " << c.value << "\n" << r.err;
   }
   EXPECT_FALSE(fs::exists(missing));
 }
@@ -318,8 +313,7 @@ TEST(Runner, ScriptAnswersLeftUnusedAreAWarning) {
 }
 
 TEST(Runner, HelpExplainsEveryOption) {
-  const RunResult r =
-      quorne_test::run_command(quorne_test::shell_quote(quorne_test::runner_path()) + " --help");
+  const RunResult r = quorne_test::run_program({quorne_test::runner_path(), "--help"});
   EXPECT_EQ(r.exit_code, 0);
   find_or_fail(r.out,
                "  --module PATH   the user-function module to load and run (default: quorne.so");
@@ -330,13 +324,19 @@ TEST(Runner, HelpExplainsEveryOption) {
 }
 
 TEST(Runner, UsageErrorsExitWithTwo) {
-  using quorne_test::shell_quote;
-  const std::string runner = shell_quote(quorne_test::runner_path());
-  for (const std::string args :
-       {"", "--bogus x.json", "a.json b.json", "--json", "--out-dir d --json j a.json"}) {
-    const RunResult r = quorne_test::run_command(runner + " " + args);
-    EXPECT_EQ(r.exit_code, 2) << args;
-    EXPECT_NE(r.err.find("usage: quorne-sim"), std::string::npos) << args << r.err;
+  const std::vector<std::vector<std::string>> cases = {{},
+                                                       {"--bogus", "x.json"},
+                                                       {"a.json", "b.json"},
+                                                       {"--json"},
+                                                       {"--out-dir", "d", "--json", "j", "a.json"}};
+  for (const std::vector<std::string> &args : cases) {
+    std::vector<std::string> argv = {quorne_test::runner_path()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string said;
+    for (const std::string &a : args) said += " " + a;
+    const RunResult r = quorne_test::run_program(argv);
+    EXPECT_EQ(r.exit_code, 2) << said;
+    EXPECT_NE(r.err.find("usage: quorne-sim"), std::string::npos) << said << r.err;
   }
 }
 

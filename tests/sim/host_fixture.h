@@ -17,6 +17,9 @@
 #include "sim/status.h"
 #include "sim/world.h"
 
+// A quarter turn, for the turned views and coordinate systems.
+inline constexpr double kHalfPi = 1.5707963267948966;
+
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,7 +4,7 @@
 
 namespace {
 
-int Init(UF_UI_selection_p_t, void *) { return UF_UI_SEL_SUCCESS; }
+int InitAcceptingAll(UF_UI_selection_p_t, void *) { return UF_UI_SEL_SUCCESS; }
 
 tag_t *pick_array(int *count) {
   sim::Answer a;
@@ -13,7 +13,9 @@ tag_t *pick_array(int *count) {
   sim::world().script.push_back(a);
   int response;
   tag_t *objs = nullptr;
-  EXPECT_EQ(UF_UI_select_with_class_dialog("c", "t", 1, Init, nullptr, &response, count, &objs), 0);
+  EXPECT_EQ(UF_UI_select_with_class_dialog("c", "t", 1, InitAcceptingAll, nullptr, &response, count,
+                                           &objs),
+            0);
   return objs;
 }
 

@@ -4,8 +4,6 @@
 
 namespace {
 
-const double kHalfPi = 1.5707963267948966;
-
 sim::ViewData view(double scale, const sim::Mat9 &m, sim::Vec3 model_ref,
                    std::array<double, 2> drawing_ref) {
   sim::ViewData v;

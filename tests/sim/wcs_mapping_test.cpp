@@ -8,8 +8,6 @@
 
 namespace {
 
-const double kHalfPi = 1.5707963267948966;
-
 sim::Vec3 map(int from, sim::Vec3 p, int to) {
   double out[3] = {NAN, NAN, NAN};
   EXPECT_EQ(UF_CSYS_map_point(from, p.data(), to, out), 0);

@@ -1,8 +1,9 @@
-// Subprocess plumbing for the end-to-end tests: the shell redirects the
-// runner's two outputs into temporary files, which are read back.
+// Subprocess plumbing for the end-to-end tests: the runner's two outputs
+// go into temporary files, which are read back.
 #include "run_scenario.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <stdexcept>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #else
@@ -98,16 +101,58 @@ RunResult run_command(const std::string &command_line) {
   return r;
 }
 
+#if defined(_WIN32)
+RunResult run_program(const std::vector<std::string> &argv, const std::string &input_file) {
+  std::string cmd;
+  for (const std::string &a : argv) cmd += (cmd.empty() ? "" : " ") + shell_quote(a);
+  if (!input_file.empty()) cmd += " < " + shell_quote(input_file);
+  return run_command(cmd);
+}
+#else
+extern "C" char **environ;
+
+RunResult run_program(const std::vector<std::string> &argv, const std::string &input_file) {
+  const TempDir temp;
+  const fs::path dir = temp.path();
+  const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (!input_file.empty())
+    posix_spawn_file_actions_addopen(&files, 0, input_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char *> args;
+  for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed =
+      argv.empty() ? ENOENT : posix_spawnp(&pid, args[0], &files, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  RunResult r;
+  if (failed != 0) {
+    r.exit_code = 127;  // as a shell says of a program it cannot start
+    r.err = (argv.empty() ? std::string("(no program)") : argv[0]) + ": cannot be started";
+    return r;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = read_file(out);
+  r.err = read_file(err);
+  return r;
+}
+#endif
+
 RunResult run_scenario_file(const std::string &path, const RunOptions &options) {
   const TempDir temp;
   const fs::path json_out = fs::path(temp.path()) / "part.json";
-  std::string cmd = shell_quote(runner_path());
-  cmd +=
-      " --module " + shell_quote(options.module.empty() ? library_module_path() : options.module);
-  if (options.want_json) cmd += " --json " + shell_quote(json_out.string());
-  for (const auto &a : options.args) cmd += " " + shell_quote(a);
-  cmd += " " + shell_quote(path);
-  RunResult r = run_command(cmd);
+  std::vector<std::string> argv = {runner_path(), "--module",
+                                   options.module.empty() ? library_module_path() : options.module};
+  if (options.want_json) argv.insert(argv.end(), {"--json", json_out.string()});
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  argv.push_back(path);
+  RunResult r = run_program(argv);
   if (options.want_json && fs::exists(json_out))
     r.part = nlohmann::json::parse(read_file(json_out));
   return r;

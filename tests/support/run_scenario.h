@@ -39,6 +39,12 @@ RunResult run_scenario_text(const std::string &text, const RunOptions &options =
 
 // Runs any command line (already quoted) and captures both outputs.
 RunResult run_command(const std::string &command_line);
+// Runs a program (found on PATH when the name has no slash) with these
+// arguments and no shell between, its standard input read from input_file
+// when one is given, and captures both outputs; exit code 127 when it
+// cannot be started. Under memcheck, which follows children, this keeps a
+// shell from being checked (and paid for) at every run.
+RunResult run_program(const std::vector<std::string> &argv, const std::string &input_file = "");
 
 // A fresh, empty folder under the system's temporary folder, removed with
 // everything in it when the value goes out of scope: at the end of a test,

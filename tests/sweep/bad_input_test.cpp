@@ -13,7 +13,6 @@
 namespace {
 
 using nlohmann::json;
-using Texts = std::vector<std::string>;
 
 json Hole(const std::string &name, double x, double y, double radius) {
   return {{"name", name}, {"center", {x, y, 0}}, {"normal", {0, 0, 1}}, {"radius", radius}};

@@ -10,7 +10,6 @@
 namespace {
 
 using nlohmann::json;
-using Texts = std::vector<std::string>;
 
 const char *const kScaleMessage =
     "ビューの倍率を取得できませんでした。ビューを選択し直して下さい。";

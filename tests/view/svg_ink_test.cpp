@@ -130,7 +130,7 @@ Span ink_span(const Image &img, const Svg &svg, double x0, double x1, double y0,
   return s;
 }
 
-bool have_rsvg() { return quorne_test::run_command("command -v rsvg-convert").exit_code == 0; }
+bool have_rsvg() { return quorne_test::run_program({"rsvg-convert", "--version"}).exit_code == 0; }
 
 void check_ink(const Reference &ref) {
   const Drawn d = run_drawn(ref.file);
@@ -139,9 +139,7 @@ void check_ink(const Reference &ref) {
   const quorne_test::TempDir temp;
   const std::string dir = temp.path();
   std::ofstream(dir + "/d.svg", std::ios::binary) << d.svg;
-  const auto r =
-      quorne_test::run_command("rsvg-convert -o " + quorne_test::shell_quote(dir + "/d.png") + " " +
-                               quorne_test::shell_quote(dir + "/d.svg"));
+  const auto r = quorne_test::run_program({"rsvg-convert", "-o", dir + "/d.png", dir + "/d.svg"});
   const Image img = decode_png(slurp(dir + "/d.png"));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   ASSERT_GT(img.width, 0u) << "not an 8-bit RGB(A) PNG";

@@ -139,7 +139,7 @@ bool png_size(const std::string &png, uint32_t &w, uint32_t &h) {
   return true;
 }
 
-bool have_rsvg() { return quorne_test::run_command("command -v rsvg-convert").exit_code == 0; }
+bool have_rsvg() { return quorne_test::run_program({"rsvg-convert", "--version"}).exit_code == 0; }
 
 TEST(SvgRendering, EveryDrawingRendersToAPngOfItsSize) {
   if (!have_rsvg()) GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
@@ -150,9 +150,7 @@ TEST(SvgRendering, EveryDrawingRendersToAPngOfItsSize) {
     const quorne_test::TempDir temp;
     const std::string dir = temp.path();
     std::ofstream(dir + "/d.svg", std::ios::binary) << d.svg;
-    const auto r =
-        quorne_test::run_command("rsvg-convert -o " + quorne_test::shell_quote(dir + "/d.png") +
-                                 " " + quorne_test::shell_quote(dir + "/d.svg"));
+    const auto r = quorne_test::run_program({"rsvg-convert", "-o", dir + "/d.png", dir + "/d.svg"});
     EXPECT_EQ(r.exit_code, 0) << ref.file << ": " << r.err;
     EXPECT_EQ(r.err, "") << ref.file;
     uint32_t w = 0, h = 0;

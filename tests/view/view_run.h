@@ -33,15 +33,14 @@ inline Drawn run_drawn(const std::string &relative) {
 // quorne-sim --interactive on a scenario, typed lines on its standard input.
 inline quorne_test::RunResult run_typed(const std::string &scenario_path,
                                         const std::string &typed) {
-  using quorne_test::shell_quote;
   const quorne_test::TempDir temp;
   const std::string dir = temp.path();
   const std::string input = dir + "/typed.txt", part = dir + "/part.json";
   std::ofstream(input, std::ios::binary) << typed;
-  quorne_test::RunResult r = quorne_test::run_command(
-      shell_quote(quorne_test::runner_path()) + " --module " +
-      shell_quote(quorne_test::library_module_path()) + " --interactive --json " +
-      shell_quote(part) + " " + shell_quote(scenario_path) + " < " + shell_quote(input));
+  quorne_test::RunResult r = quorne_test::run_program(
+      {quorne_test::runner_path(), "--module", quorne_test::library_module_path(), "--interactive",
+       "--json", part, scenario_path},
+      input);
   if (std::filesystem::exists(part)) {
     std::ifstream in(part, std::ios::binary);
     r.part = nlohmann::json::parse(in);
