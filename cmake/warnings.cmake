@@ -6,17 +6,29 @@
 # system headers. Configuring with `--compile-no-warning-as-error` turns the
 # errors back into warnings for a quick look.
 
-# Every target.
-set(QUORNE_WARNINGS -Wall -Wextra)
+# Every target. GCC's -Wconversion leaves signedness to -Wsign-conversion;
+# clang's takes it in, so it is taken out again: a signed index into an
+# array is the norm in the tests and the simulated host.
+set(QUORNE_WARNINGS
+  -Wall -Wextra -Wformat=2 -Wcast-qual -Wconversion -Wno-sign-conversion
+  $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond> $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-branches>
+  $<$<CXX_COMPILER_ID:GNU>:-Wlogical-op>)
 
-# The library, on top of those.
-set(QUORNE_LIBRARY_WARNINGS)
+# The library and the simulated host (sim/), on top of those.
+set(QUORNE_HOST_WARNINGS -Wshadow -Wdouble-promotion -Wundef -Wmissing-declarations -Wvla)
 
-# quorne_warnings(TARGET [LIBRARY]): the warnings on TARGET's own compiles,
-# LIBRARY adding the library's.
+# The library, on top of those: no sign changes unless written, and no
+# pointer the optimiser sees may be null where it is used.
+set(QUORNE_LIBRARY_WARNINGS -Wsign-conversion -Wnull-dereference)
+
+# quorne_warnings(TARGET [HOST|LIBRARY]): the warnings on TARGET's own
+# compiles; HOST adds the simulated host's, LIBRARY those and the library's.
 function(quorne_warnings target)
-  cmake_parse_arguments(arg "LIBRARY" "" "" ${ARGN})
+  cmake_parse_arguments(arg "HOST;LIBRARY" "" "" ${ARGN})
   set(flags ${QUORNE_WARNINGS})
+  if(arg_HOST OR arg_LIBRARY)
+    list(APPEND flags ${QUORNE_HOST_WARNINGS})
+  endif()
   if(arg_LIBRARY)
     list(APPEND flags ${QUORNE_LIBRARY_WARNINGS})
   endif()
@@ -25,13 +37,19 @@ function(quorne_warnings target)
 endfunction()
 
 # quorne_warnings_everywhere(DIR): quorne_warnings on every compiled target
-# of DIR and its subfolders that has none yet, folders outside the source
-# tree (GoogleTest's) left out.
+# of DIR and its subfolders that has none yet, HOST for those under sim/;
+# folders outside the source tree (GoogleTest's) are left out.
+set(QUORNE_SIM_DIR ${PROJECT_SOURCE_DIR}/sim)
 function(quorne_warnings_everywhere dir)
   get_property(source DIRECTORY ${dir} PROPERTY SOURCE_DIR)
   cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${source}" NORMALIZE ours)
   if(NOT ours)
     return()
+  endif()
+  set(level)
+  cmake_path(IS_PREFIX QUORNE_SIM_DIR "${source}" NORMALIZE host)
+  if(host)
+    set(level HOST)
   endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
@@ -39,7 +57,7 @@ function(quorne_warnings_everywhere dir)
     get_target_property(done ${t} QUORNE_WARNINGS)
     if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
        AND NOT done)
-      quorne_warnings(${t})
+      quorne_warnings(${t} ${level})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

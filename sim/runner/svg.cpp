@@ -184,14 +184,14 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
       // renderer need not place text-anchor under the squeezing scale as
       // the host would (rsvg-convert measures the unsqueezed text). Its
       // length, in the text's own units, pins its far end too.
-      const double width =
+      const double line_width =
           static_cast<double>(display_width(note.lines[i])) * size * s.stretch * spacing / 2;
       const double left = s.anchor.x + (across == 0   ? s.left
-                                        : across == 1 ? (s.left + s.right - width) / 2
-                                                      : s.right - width);
+                                        : across == 1 ? (s.left + s.right - line_width) / 2
+                                                      : s.right - line_width);
       out << "<text transform=\"translate(" << n(left) << " " << n(-baseline) << ") scale("
           << n(s.stretch) << " 1)\" font-size=\"" << n(size) << "\"";
-      if (width > 0) out << " textLength=\"" << n(width / s.stretch) << "\"";
+      if (line_width > 0) out << " textLength=\"" << n(line_width / s.stretch) << "\"";
       out << " fill=\"" << palette_colour(note.color) << "\">" << xml_text(note.lines[i])
           << "</text>\n";
     }

@@ -35,7 +35,7 @@ class TextBlocks {
     return place;
   }
   std::string_view at(uint64_t place, size_t length) const {
-    return std::string_view(blocks_[place >> kOffsetBits])
+    return std::string_view(blocks_[static_cast<size_t>(place >> kOffsetBits)])
         .substr(place & ((uint64_t{1} << kOffsetBits) - 1), length);
   }
 
