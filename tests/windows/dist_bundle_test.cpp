@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using quorne_test::file_bytes;
 using quorne_test::run_command;
-using quorne_test::shell_word;
+using quorne_test::shell_quote;
 using Names = std::set<std::string>;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
@@ -74,8 +74,8 @@ class DistBundle : public ::testing::Test {
     temp_ = pattern;
     zip_ = kDist / ("quorne-" + version() + "-win32.zip");
     unpack_status_ =
-        run_command("cd " + shell_word(temp_.string()) + " && " + shell_word(QUORNE_CMAKE) +
-                        " -E tar xf " + shell_word(zip_.string()),
+        run_command("cd " + shell_quote(temp_.string()) + " && " + shell_quote(QUORNE_CMAKE) +
+                        " -E tar xf " + shell_quote(zip_.string()),
                     unpack_output_);
     folder_ = temp_ / ("quorne-" + version() + "-win32");
   }
@@ -121,7 +121,7 @@ TEST_F(DistBundle, SumsMatchEveryOtherFile) {
   std::string out;
   EXPECT_EQ(
       run_command(
-          "cd " + shell_word(folder_.string()) + " && sha256sum --check --strict SHA256SUMS", out),
+          "cd " + shell_quote(folder_.string()) + " && sha256sum --check --strict SHA256SUMS", out),
       0)
       << out;
 }

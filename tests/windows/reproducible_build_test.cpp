@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using quorne_test::file_bytes;
 using quorne_test::run_command;
-using quorne_test::shell_word;
+using quorne_test::shell_quote;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
 const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
@@ -28,7 +28,7 @@ const std::string kCmake = QUORNE_CMAKE;
 
 std::string sha256_of(const fs::path &file) {
   std::string out;
-  if (run_command("sha256sum " + shell_word(file.string()), out) != 0)
+  if (run_command("sha256sum " + shell_quote(file.string()), out) != 0)
     return "(sha256sum failed: " + out + ")";
   return out.substr(0, out.find(' '));
 }
@@ -61,13 +61,13 @@ void copy_sources(const fs::path &from, const fs::path &to) {
 // Configures with the mingw preset into `build` and builds quorne.dll there.
 ::testing::AssertionResult build_dll(const fs::path &source, const fs::path &build) {
   std::string out;
-  const std::string configure = shell_word(kCmake) + " -S " + shell_word(source.string()) +
-                                " --preset mingw -B " + shell_word(build.string()) +
+  const std::string configure = shell_quote(kCmake) + " -S " + shell_quote(source.string()) +
+                                " --preset mingw -B " + shell_quote(build.string()) +
                                 " -DQUORNE_BUILD_TESTS=OFF";
   if (run_command(configure, out) != 0)
     return ::testing::AssertionFailure() << configure << ":\n" << out;
   const std::string compile =
-      shell_word(kCmake) + " --build " + shell_word(build.string()) + " --target quorne -j 2";
+      shell_quote(kCmake) + " --build " + shell_quote(build.string()) + " --target quorne -j 2";
   if (run_command(compile, out) != 0)
     return ::testing::AssertionFailure() << compile << ":\n" << out;
   return ::testing::AssertionSuccess();

@@ -9,17 +9,6 @@
 
 namespace quorne_test {
 
-std::string shell_word(const std::string &s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
 int run_command(const std::string &command, std::string &out) {
   out.clear();
   FILE *pipe = popen((command + " 2>&1").c_str(), "r");

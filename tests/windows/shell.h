@@ -1,15 +1,15 @@
-// Running commands from the Windows build's native tests: quoting for the
-// POSIX shell, a command's exit code and output, a whole file's bytes.
+// Running commands from the Windows build's native tests: a command's exit
+// code and output, a whole file's bytes (quoting for the shell is
+// shell_quote, beside the scenario runs).
 #ifndef QUORNE_TESTS_WINDOWS_SHELL_H
 #define QUORNE_TESTS_WINDOWS_SHELL_H
 
 #include <filesystem>
 #include <string>
 
-namespace quorne_test {
+#include "tests/support/run_scenario.h"
 
-// The text as one word for /bin/sh, whatever it holds.
-std::string shell_word(const std::string &s);
+namespace quorne_test {
 
 // Runs a command through the shell, its output and errors going into `out`;
 // the answer is its exit code, -1 when it could not run or did not exit.

@@ -28,7 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorne_test::shell_word;
+using quorne_test::shell_quote;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
 const fs::path kWork = QUORNE_WORK_DIR;
@@ -158,16 +158,16 @@ const Runs &runs() {
       fs::create_directories(native_dir);
       fs::create_directories(windows_dir);
       std::string paths;
-      for (const auto &s : group) paths += " " + shell_word(s);
+      for (const auto &s : group) paths += " " + shell_quote(s);
       // Both runners start in the source folder and get the same relative
       // scenario paths, so nothing machine-specific enters their output.
-      const std::string cd = "cd " + shell_word(kSource.string()) + " && ";
-      const Result native = run(cd + shell_word(kNativeRunner) + " --out-dir " +
-                                shell_word(native_dir.string()) + paths + " 2>&1");
+      const std::string cd = "cd " + shell_quote(kSource.string()) + " && ";
+      const Result native = run(cd + shell_quote(kNativeRunner) + " --out-dir " +
+                                shell_quote(native_dir.string()) + paths + " 2>&1");
       const Result windows =
-          run(cd + shell_word(kWineRun) + " " + shell_word((kWindowsBuild / "wine").string()) +
-              " " + shell_word((kWindowsBuild / "bin" / "quorne-sim.exe").string()) +
-              " --out-dir " + shell_word(windows_dir.string()) + paths + " 2>&1");
+          run(cd + shell_quote(kWineRun) + " " + shell_quote((kWindowsBuild / "wine").string()) +
+              " " + shell_quote((kWindowsBuild / "bin" / "quorne-sim.exe").string()) +
+              " --out-dir " + shell_quote(windows_dir.string()) + paths + " 2>&1");
       r.native_log += folder + ":\n" + native.out;
       r.windows_log += folder + ":\n" + windows.out;
       collect(group, native_dir, native.out, r.native, false);
@@ -217,9 +217,9 @@ TEST_P(WineMatch, BatchRunWritesWhatASingleRunPrints) {
                         (stem(scenario) + "." + std::to_string(std::hash<std::string>()(scenario)));
   fs::create_directories(base.parent_path());
   const fs::path json = base.string() + ".json", err = base.string() + ".err";
-  const Result single = run("cd " + shell_word(kSource.string()) + " && " +
-                            shell_word(kNativeRunner) + " --json " + shell_word(json.string()) +
-                            " " + shell_word(scenario) + " 2>" + shell_word(err.string()));
+  const Result single = run("cd " + shell_quote(kSource.string()) + " && " +
+                            shell_quote(kNativeRunner) + " --json " + shell_quote(json.string()) +
+                            " " + shell_quote(scenario) + " 2>" + shell_quote(err.string()));
   EXPECT_EQ(single.status, batch.exit_code);
   if (batch.has_json) {
     EXPECT_TRUE(single.out == batch.text) << first_difference(single.out, batch.text);
