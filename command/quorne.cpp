@@ -54,7 +54,7 @@ static int RunState(u_dat_t *u_dat, int i_sta) {
       if (i_res == 4) return STATE_SETTING;
       return i_res == 3 ? STATE_END : STATE_ELEMENT;
   }
-  return STATE_END;
+  return STATE_END; /* never: each state has its case; GCC counts a default */
 }
 
 /* Leads the user from the view step until a step ends the command. */

@@ -85,6 +85,7 @@ int DecimalFixed(double x, int places, char *buf, int size) {
   int i_top = i_pow + 1 > 0 ? i_pow + 1 : 0;
   while (i_top > 0) {
     int j = i_pow + 1 - i_top;
+    /* The bounds never fail (j stops at 0 or 1); they keep c_wrk's read in. */
     if (j >= 0 && j <= 17 && c_wrk[j] != '0') break;
     i_top--;
   }

@@ -51,6 +51,7 @@ static void DecMulSmall(dec_big_t *a, uint32_t i_mul) {
     a->lim[i] = (uint32_t)(i_tmp % DEC_BASE);
     i_car = i_tmp / DEC_BASE;
   }
+  /* DEC_LIMBS holds the largest number made: the carry never meets the end. */
   while (i_car != 0 && a->len < DEC_LIMBS) {
     a->lim[a->len++] = (uint32_t)(i_car % DEC_BASE);
     i_car /= DEC_BASE;
@@ -166,6 +167,7 @@ static void BinMulAdd(bin_big_t *a, uint32_t i_mul, uint32_t i_add) {
     a->lim[i] = (uint32_t)i_tmp;
     i_car = i_tmp >> 32;
   }
+  /* BIN_LIMBS holds the largest number made: the carry never meets the end. */
   if (i_car != 0 && a->len < BIN_LIMBS) a->lim[a->len++] = (uint32_t)i_car;
 }
 
@@ -181,6 +183,7 @@ static void BinMul64(const bin_big_t *a, uint64_t i_mul, bin_big_t *out) {
   for (int i = 0; i < i_len; i++) out->lim[i] = 0;
   for (int h = 0; h < 2; h++) {
     uint64_t i_car = 0;
+    /* i_len is two limbs more than a: the bounds on it never cut a row short. */
     for (int i = 0; i < a->len && i + h < i_len; i++) {
       uint64_t i_tmp = (uint64_t)a->lim[i] * i_half[h] + out->lim[i + h] + i_car;
       out->lim[i + h] = (uint32_t)i_tmp;
@@ -192,12 +195,13 @@ static void BinMul64(const bin_big_t *a, uint64_t i_mul, bin_big_t *out) {
       i_car = i_tmp >> 32;
     }
   }
+  /* Never reaches 0: a product of two numbers that are not zero is not zero. */
   while (i_len > 0 && out->lim[i_len - 1] == 0) i_len--;
   out->len = i_len;
 }
 
 static int BinBits(const bin_big_t *a) {
-  if (a->len == 0) return 0;
+  if (a->len == 0) return 0;                              /* never: no zero is measured */
   return a->len * 32 - __builtin_clz(a->lim[a->len - 1]); /* top limb nonzero */
 }
 
@@ -208,6 +212,7 @@ static int BinCompareShifted(const bin_big_t *a, int i_shf, const bin_big_t *b) 
     /* limb i of a << i_shf */
     int k = i - i_lsh;
     uint32_t i_hig = (k >= 0 && k < a->len) ? a->lim[k] : 0;
+    /* k - 1 < a->len always holds: the numbers compared have the same length. */
     uint32_t i_low = (k - 1 >= 0 && k - 1 < a->len) ? a->lim[k - 1] : 0;
     uint32_t i_lim = i_bsh == 0 ? i_hig : (i_hig << i_bsh) | (i_low >> (32 - i_bsh));
     // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): len stays in 0..BIN_LIMBS

@@ -200,6 +200,7 @@ static int WideCompare(wide_t a, wide_t b) {
   return 0;
 }
 
+/* Never asked about zero; 0 keeps __builtin_clzll from it. */
 static int BitLength(uint64_t a) { return a == 0 ? 0 : 64 - __builtin_clzll(a); }
 
 /* i_num / 10^i_cnt rounded down, for i_num below 2^60 and i_cnt 1 to 17. */
@@ -249,6 +250,7 @@ static bool ShiftOut(const uint64_t w[3], int i_sht, uint64_t *a_int, int *a_rst
   }
   *a_rst = i_hal ? (i_sti ? REST_ABOVE_HALF : REST_HALF) : (i_sti ? REST_BELOW_HALF : REST_ZERO);
 
+  /* The overflow returns never run for 17 digits: the power chosen fits them. */
   if (i_sht == 0) {
     if (w[2] != 0 || w[1] != 0) return false;
     *a_int = w[0];
@@ -289,7 +291,7 @@ bool DecimalDigitsFast(double x, uint64_t *a_dig, int *a_exp) {
   }
   uint64_t i_int;
   int i_rst;
-  if (!ShiftOut(w, 52 - i_lg2 - i_s, &i_int, &i_rst)) return false;
+  if (!ShiftOut(w, 52 - i_lg2 - i_s, &i_int, &i_rst)) return false; /* never: 17 digits fit */
 
   if (i_int < TEN_TO_16 || i_int >= TEN_TO_17) return false; /* never: the power is exact */
   if (i_rst == REST_ABOVE_HALF || (i_rst == REST_HALF && (i_int & 1) != 0)) i_int++;
@@ -322,7 +324,7 @@ static double NearestOfInteger(uint64_t i_val) {
 
 /* a x 2^i_sht into *a_out; false when it takes more than 128 bits. */
 static bool ShiftWide(uint64_t a, int i_sht, wide_t *a_out) {
-  if (BitLength(a) + i_sht > 128) return false;
+  if (BitLength(a) + i_sht > 128) return false; /* never: a numerator stays below 2^110 */
   if (i_sht == 0) {
     a_out->hig = 0;
     a_out->low = a;
@@ -354,15 +356,18 @@ static wide_t WideSub(wide_t a, wide_t b) {
 static bool NearestOfQuotient(uint64_t i_num, int i_j, double *a_out) {
   uint64_t i_den = pow10_u64[i_j];
   uint64_t i_bit = DoubleBits((double)i_num * pow10_neg[i_j]);
+  /* The guess is within three doubles, so the fourth try answers at the latest. */
   for (int i_try = 0; i_try < 4; i_try++) {
     int i_bex = (int)(i_bit >> 52);
-    if (i_bex == 0 || i_bex > 1075) return false; /* subnormal, or 2^53 and up */
+    /* Never subnormal (a quotient is 10^-17 at least), never 2^53 and up. */
+    if (i_bex == 0 || i_bex > 1075) return false;
     uint64_t i_man = (i_bit & FRACTION_MASK) | HIDDEN_BIT;
     wide_t num, gue = i_j <= 9 ? WideMul32(i_man, i_den) : WideMul(i_man, i_den);
     if (!ShiftWide(i_num, 1075 - i_bex, &num)) return false;
     bool b_dow = WideCompare(num, gue) < 0; /* the quotient lies below the guess */
     wide_t dis = b_dow ? WideSub(gue, num) : WideSub(num, gue);
-    int i_cmp = 1;                         /* sign of the distance against half a unit */
+    int i_cmp = 1; /* sign of the distance against half a unit */
+    /* Always taken, i_bex > 1 always true: the guess is near, and not subnormal. */
     if (dis.hig == 0 && dis.low < i_den) { /* below 2^57: times four fits */
       bool b_nar = b_dow && (i_bit & FRACTION_MASK) == 0 && i_bex > 1;
       uint64_t i_sca = dis.low * (b_nar ? 4 : 2);
@@ -404,6 +409,8 @@ bool DecimalScaleFast(uint64_t i_dig, int i_k, double *a_out) {
 ** part, false when that needs more than 64 bits, and the fraction's top 64
 ** bits (a half is HALF_FRACTION), rounded down. */
 static bool SplitAt(wide_t w, int i_sht, uint64_t *a_who, uint64_t *a_fra) {
+  /* Never i_sht <= 0 and never an overflow: a digit is cut, the whole part is
+  ** below 10^16. Kept so that the function holds for any shift. */
   if (i_sht <= 0) {
     if (w.hig != 0 || BitLength(w.low) - i_sht > 64) return false;
     *a_who = w.low << -i_sht;
@@ -444,7 +451,8 @@ static bool CutAtOnce(uint64_t i_mag, int places, uint64_t *a_cut) {
   wide_t w = {0, i_man * pow5_u64[places]}; /* below 2^63 up to 5^4 */
   if (places > 4) w = WideMul(i_man, pow5_u64[places]);
   uint64_t i_who, i_fra;
-  if (!SplitAt(w, 1075 - i_bex - places, &i_who, &i_fra)) return false;
+  if (!SplitAt(w, 1075 - i_bex - places, &i_who, &i_fra)) return false; /* never: it fits */
+  /* i_cut is at most 17 here, so the second arm never runs. */
   uint64_t i_nea =
       3 * i_cut < 63 ? HALF_FRACTION - (((uint64_t)1) << (63 - 3 * i_cut)) : HALF_FRACTION;
   if (i_fra >= i_nea && i_fra < HALF_FRACTION) return false;
@@ -462,8 +470,8 @@ static bool CutOfDigits(double x, int places, uint64_t *a_dig, int *a_k) {
   int i_drop = 16 - i_pow - places;
   *a_k = -places;
   if (i_drop <= 0) {
-    *a_k = i_pow - 16; /* nothing cut: the text is the digits and zeros */
-  } else if (i_drop <= 17) {
+    *a_k = i_pow - 16;       /* nothing cut: the text is the digits and zeros */
+  } else if (i_drop <= 17) { /* always: CutAtOnce takes 18 and more */
     i_dig = DivPow10(i_dig + 5 * pow10_u64[i_drop - 1], i_drop); /* below 1.5 x 10^17 */
   } else {
     i_dig = 0; /* the first digit cut is a leading zero */
@@ -484,7 +492,7 @@ bool DecimalRoundFast(double x, int places, double *a_out) {
   int i_k = -places;
   if (!CutAtOnce(i_mag, places, &i_dig) && !CutOfDigits(x, places, &i_dig, &i_k)) return false;
   double d_mag;
-  if (!DecimalScaleFast(i_dig, i_k, &d_mag)) return false;
+  if (!DecimalScaleFast(i_dig, i_k, &d_mag)) return false; /* never: a cut reads back */
   *a_out = BitsDouble(i_sig | DoubleBits(d_mag));
   return true;
 }

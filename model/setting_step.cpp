@@ -75,7 +75,7 @@ static bool IsValidEntry(int k, const int ints[], const double reals[]) {
     case RULE_ABOVE_SIZE:
       return reals[k] > reals[4];
   }
-  return false;
+  return false; /* never: each rule has its case; GCC counts a default */
 }
 
 /* Stores a valid entry in the item's own slot; the limit is kept rounded. */

@@ -104,7 +104,7 @@ int SelectElements(u_dat_t *a_dat, int *a_res, int *a_cnt, tag_t **a_obj) {
     i_out = 3;
   else if (i_res == UF_UI_SEL_BACK)
     i_out = 4;
-  else if (i_res == UF_UI_SEL_CANCEL || i_cnt < 1 || p_obj == NULL)
+  else if (i_res == UF_UI_SEL_CANCEL || i_cnt < 1 || p_obj == NULL) /* NULL: a faulty host */
     i_out = 3; /* accepted with nothing picked ends the command, as Cancel does */
 
   if (i_out != 0) {

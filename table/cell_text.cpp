@@ -20,6 +20,7 @@ static bool IsZeroText(const char *text) {
 }
 
 void FormatValue(double value, int places, char buf[DECIMAL_BUFSIZE]) {
+  /* Never taken: the buffer holds any double at 20 decimals, a cell has 9. */
   if (DecimalFixed(value, places, buf, DECIMAL_BUFSIZE) < 0) {
     buf[0] = '\0';
     return;
