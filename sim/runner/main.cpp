@@ -3,6 +3,7 @@
 //
 //   quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO
 //   quorne-sim [--module PATH] --out-dir DIR SCENARIO...
+//   quorne-sim --help | --version
 //
 // --svg draws what the command left; --interactive asks the dialogs at the
 // terminal instead of taking the scenario's script (its part, host and
@@ -42,6 +43,7 @@ namespace {
 const char kUsage[] =
     "usage: quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO\n"
     "       quorne-sim [--module PATH] --out-dir DIR SCENARIO...\n"
+    "       quorne-sim --help | --version\n"
     "  --module PATH   the user-function module to load and run (default: quorne.so, or\n"
     "                  quorne.dll on Windows, beside quorne-sim)\n"
     "  --json FILE     the final part as JSON\n"
@@ -50,6 +52,7 @@ const char kUsage[] =
     "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt (its transcript or\n"
     "                  error) and DIR/NAME.json (its final part) instead of printing them;\n"
     "                  DIR must exist; one line per scenario with its exit code\n"
+    "  --version       quorne-sim's release, as the transcript's first line names it\n"
     "the scenario format: sim/scenario/FORMAT.md\n"
     "exit codes: 0 clean run; 2 bad command line or scenario; 3 module not loadable;\n"
     "            4 misuse flagged or host arrays not released; 1 runner failure\n";
@@ -226,6 +229,9 @@ int run(int argc, char **argv) {
         out_dir = value("--out-dir");
       else if (arg == "--help" || arg == "-h") {
         write_out(kUsage);
+        return sim::kExitOk;
+      } else if (arg == "--version") {
+        write_out(std::string("quorne-sim ") + sim::kVersion + "\n");
         return sim::kExitOk;
       } else if (arg.size() > 1 && arg[0] == '-') {
         std::fprintf(stderr, "quorne-sim: unknown option %s\n%s", arg.c_str(), kUsage);

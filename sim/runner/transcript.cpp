@@ -16,6 +16,9 @@
 #include "sim/text/cp932.h"
 
 namespace sim {
+
+const char kVersion[] = QUORNE_VERSION;
+
 namespace {
 
 using nlohmann::json;
@@ -316,6 +319,7 @@ const char *kind_name(Kind kind) {
 
 std::string transcript(const RunInfo &info, const World &w) {
   std::ostringstream out;
+  out << "quorne-sim " << kVersion << "\n";
   out << "scenario: " << info.scenario_name << "\n";
   if (!info.description.empty()) out << "description: " << info.description << "\n";
   out << "module: " << info.module_name << "\n";
@@ -403,17 +407,18 @@ std::string transcript(const RunInfo &info, const World &w) {
   section(out, "listing window (" + std::to_string(w.listing.size()) + " pieces)");
   log_lines(out, w.listing);
 
+  // What the command left as a drafter reads it (tables of cells, numbers
+  // at holes), then the same lines and notes one by one.
+  Readback rb;
+  read_back(w, rb);
+  section(out, "hole tables in the drawing (" + std::to_string(rb.tables.size()) + ")");
+  out << tables_text(rb);
+
   std::vector<const Object *> made;
   for (const Object &o : w.objects)
     if (o.made && o.alive) made.push_back(&o);
   section(out, "objects left by the command (" + std::to_string(made.size()) + ")");
   for (const Object *o : made) out << "  " << object_line(*o, w.prefs) << "\n";
-
-  // The same objects as a drafter reads them: tables of cells, numbers at holes.
-  Readback rb;
-  read_back(w, rb);
-  section(out, "hole tables in the drawing (" + std::to_string(rb.tables.size()) + ")");
-  out << tables_text(rb);
 
   std::vector<std::string> changed;
   for (const LoadedObject &before : info.loaded) {
@@ -555,6 +560,7 @@ void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
                     {"depth", t.depth}};
       },
       first);
+  write_field(out, "version", kVersion, first);
   out << "\n}\n";
 }
 

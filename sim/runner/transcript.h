@@ -13,6 +13,10 @@
 
 namespace sim {
 
+// quorne-sim's release, from the file VERSION: the transcript's first line
+// and the JSON's "version" name it.
+extern const char kVersion[];
+
 std::string transcript(const RunInfo &info, const World &w);
 // The final part as JSON (the fields in name order, one space of indent a
 // level), written as it is made.

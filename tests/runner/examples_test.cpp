@@ -62,6 +62,13 @@ TEST(SixHoleExample, TwoRowsOfSixThenFourOfTen) {
     EXPECT_DOUBLE_EQ(n["origin"][0].get<double>(), 50 + at_hole[row][0] / 2) << "row " << row + 1;
     EXPECT_DOUBLE_EQ(n["origin"][1].get<double>(), 100 + at_hole[row][1] / 2) << "row " << row + 1;
   }
+  // The transcript shows the table as it is read before the lines and
+  // notes that make it.
+  const size_t tables = r.out.find("== hole tables in the drawing (1)\ntable 1: ");
+  const size_t objects = r.out.find("== objects left by the command (47)\n");
+  ASSERT_NE(tables, std::string::npos) << r.out;
+  ASSERT_NE(objects, std::string::npos) << r.out;
+  EXPECT_LT(tables, objects);
   // Top rule, header rule, six row rules, five column rules; one batch, one mark.
   EXPECT_EQ(quorne_test::made_objects(r.part, "line").size(), 13u);
   ASSERT_EQ(r.part["marks"].size(), 1u);

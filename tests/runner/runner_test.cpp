@@ -323,6 +323,25 @@ TEST(Runner, HelpExplainsEveryOption) {
     find_or_fail(r.out, option);
 }
 
+// The release named by --version and at the head of every transcript and
+// JSON part is the one the file VERSION gives.
+TEST(Runner, NamesItsReleaseFromTheVersionFile) {
+  std::ifstream in(quorne_test::source_dir() + "/VERSION");
+  std::string version;
+  ASSERT_TRUE(std::getline(in, version));
+  ASSERT_FALSE(version.empty());
+  const RunResult asked = quorne_test::run_program({quorne_test::runner_path(), "--version"});
+  EXPECT_EQ(asked.exit_code, 0);
+  EXPECT_EQ(asked.out, "quorne-sim " + version + "\n");
+  EXPECT_EQ(asked.err, "");
+  const RunResult r = run_module(TEST_MODULE_unload);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.find("quorne-sim " + version + "\nscenario: scenario.json\n"),
+            r.out.find("[test module unloaded]\n") + 23)
+      << r.out;
+  EXPECT_EQ(r.part["version"], version);
+}
+
 TEST(Runner, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {{},
                                                        {"--bogus", "x.json"},
