@@ -13,7 +13,6 @@
 #include "model/decimal_exact.h"
 #include "model/decimal_fast.h"
 #include "model/double_bits.h"
-#include "model/round_val.h"
 
 /* Significant digits the parser keeps. A halfway point between two
 ** doubles has at most 768 significant digits, so the first 800 and one
@@ -22,12 +21,32 @@
 
 /* Correctly rounded powers of ten; the compiler converts each literal to
 ** its nearest double. 1e0..1e22 are exact. */
-static const double pow10_pos[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-static const double pow10_neg[23] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-                                     1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
-                                     1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+const double pow10_double[2 * POW10_REACH + 1] = {
+    1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11,
+    1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+    1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,
+    1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
+
+const uint64_t pow10_u64[20] = {1ull,
+                                10ull,
+                                100ull,
+                                1000ull,
+                                10000ull,
+                                100000ull,
+                                1000000ull,
+                                10000000ull,
+                                100000000ull,
+                                1000000000ull,
+                                10000000000ull,
+                                100000000000ull,
+                                1000000000000ull,
+                                10000000000000ull,
+                                100000000000000ull,
+                                1000000000000000ull,
+                                10000000000000000ull,
+                                100000000000000000ull,
+                                1000000000000000000ull,
+                                10000000000000000000ull};
 
 int DecimalDigits(double x, char *c_dig, int *i_exp) {
   uint64_t i_dig;
@@ -193,8 +212,7 @@ double DecimalParse(const char *text) {
 /* ---- powers of ten ---- */
 
 double DecimalPow10(int i_exp) {
-  if (i_exp >= 0 && i_exp <= 22) return pow10_pos[i_exp];
-  if (i_exp < 0 && i_exp >= -22) return pow10_neg[-i_exp];
+  if (i_exp >= -POW10_REACH && i_exp <= POW10_REACH) return pow10_double[POW10_REACH + i_exp];
   if (i_exp > 400) return BitsDouble(INF_BITS);
   if (i_exp < -400) return 0.0;
   char c_txt[8] = {'1', 'e', i_exp < 0 ? '-' : '+'};

@@ -33,13 +33,8 @@ static const uint32_t pow5_small[14] = {1u,       5u,        25u,        125u,  
                                         3125u,    15625u,    78125u,     390625u,    1953125u,
                                         9765625u, 48828125u, 244140625u, 1220703125u};
 
-static const uint32_t pow10_small[10] = {1u,      10u,      100u,      1000u,      10000u,
-                                         100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
-
-/* Powers of ten up to 10^22, each exact as a double. */
-static const double pow10_pos[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+/* 10^k for k from 0 to 22, each exact as a double. */
+static double Pow10Exact(int k) { return pow10_double[POW10_REACH + k]; }
 
 /* ---- base 10^9 numbers, for printing ---- */
 
@@ -235,9 +230,9 @@ static int BinCompareScaled(const bin_big_t *a, int i_ea, const bin_big_t *b, in
 ** keep its error to a few units in the last place, which DecimalScaleExact
 ** then removes exactly, so x87 or SSE arithmetic gives the same result. */
 static double ScaleRough(double d_x, int i_exp) {
-  for (; i_exp > 22; i_exp -= 22) d_x *= pow10_pos[22];
-  for (; i_exp < -22; i_exp += 22) d_x /= pow10_pos[22];
-  return i_exp >= 0 ? d_x * pow10_pos[i_exp] : d_x / pow10_pos[-i_exp];
+  for (; i_exp > 22; i_exp -= 22) d_x *= Pow10Exact(22);
+  for (; i_exp < -22; i_exp += 22) d_x /= Pow10Exact(22);
+  return i_exp >= 0 ? d_x * Pow10Exact(i_exp) : d_x / Pow10Exact(-i_exp);
 }
 
 /* The double nearest D x 10^i_k, D the i_nd digits c_dig (first one
@@ -270,7 +265,7 @@ double DecimalScaleExact(const char *c_dig, int i_nd, long i_k) {
     if (dig.len == 0)
       BinSet(&dig, i_val);
     else
-      BinMulAdd(&dig, pow10_small[i_chu], i_val);
+      BinMulAdd(&dig, (uint32_t)pow10_u64[i_chu], i_val);
   }
   BinSet(&p5, 1);
   if (i_kk > 0) BinMulPow5(&dig, i_kk);

@@ -9,7 +9,8 @@
 
 #include "model/double_bits.h"
 
-/* Powers of five and of ten that fit in 64 bits; 5^27 and 10^19 are the last. */
+/* Powers of five that fit in 64 bits; 5^27 is the last (powers of ten:
+** pow10_u64, double_bits.h). */
 static const uint64_t pow5_u64[28] = {1ull,
                                       5ull,
                                       25ull,
@@ -38,27 +39,6 @@ static const uint64_t pow5_u64[28] = {1ull,
                                       298023223876953125ull,
                                       1490116119384765625ull,
                                       7450580596923828125ull};
-
-static const uint64_t pow10_u64[20] = {1ull,
-                                       10ull,
-                                       100ull,
-                                       1000ull,
-                                       10000ull,
-                                       100000ull,
-                                       1000000ull,
-                                       10000000ull,
-                                       100000000ull,
-                                       1000000000ull,
-                                       10000000000ull,
-                                       100000000000ull,
-                                       1000000000000ull,
-                                       10000000000000ull,
-                                       100000000000000ull,
-                                       1000000000000000ull,
-                                       10000000000000000ull,
-                                       100000000000000000ull,
-                                       1000000000000000000ull,
-                                       10000000000000000000ull};
 
 /* n / 10^c for n below 2^60, c from 1 to 17, without a division: floor of
 ** n x mul / 2^(64 + sht), mul = ceil(2^(60 + l) / 10^c), sht = l - 4, l the
@@ -146,10 +126,6 @@ static const double pow10_ceil[53] = {
     0x1.c6bf526340000p+49,  /* 10^15 */
     0x1.1c37937e08000p+53,  /* 10^16 */
 };
-
-/* The doubles nearest 10^-j, for a first guess by one product. */
-static const double pow10_neg[18] = {1e-0, 1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,
-                                     1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
 
 #define TEN_TO_16 10000000000000000ull
 #define TEN_TO_17 100000000000000000ull
@@ -355,7 +331,7 @@ static wide_t WideSub(wide_t a, wide_t b) {
 ** (den / 4 below a power of two). A guess that stays off gives up. */
 static bool NearestOfQuotient(uint64_t i_num, int i_j, double *a_out) {
   uint64_t i_den = pow10_u64[i_j];
-  uint64_t i_bit = DoubleBits((double)i_num * pow10_neg[i_j]);
+  uint64_t i_bit = DoubleBits((double)i_num * pow10_double[POW10_REACH - i_j]);
   /* The guess is within three doubles, so the fourth try answers at the latest. */
   for (int i_try = 0; i_try < 4; i_try++) {
     int i_bex = (int)(i_bit >> 52);

@@ -5,22 +5,16 @@
 */
 #include "model/round_val.h"
 
-#include <stdint.h>
-#include <string.h>
-
 #include "model/decimal.h"
 #include "model/decimal_fast.h"
+#include "model/double_bits.h"
 
 /* Limits on guard that keep -(guard + 1) an ordinary int; beyond them the
 ** nudge is 0 or inf all the same. */
 #define GUARD_LOWEST (-400)
 #define GUARD_HIGHEST 400
 
-static bool IsFinite(double d_x) {
-  uint64_t i_bit;
-  memcpy(&i_bit, &d_x, sizeof i_bit);
-  return ((i_bit >> 52) & 0x7FF) != 0x7FF;
-}
+static bool IsFinite(double d_x) { return (DoubleBits(d_x) & INF_BITS) != INF_BITS; }
 
 /* The nudge, the division and the product must each be one IEEE double
 ** operation. A 32-bit x86 build left to the x87 unit keeps them in extended

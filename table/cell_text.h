@@ -4,7 +4,7 @@
 #ifndef QUORNE_TABLE_CELL_TEXT_H
 #define QUORNE_TABLE_CELL_TEXT_H
 
-#include "model/round_val.h"
+#include "model/decimal.h"
 
 #define NUMBER_BUFSIZE 16 /* any int in decimal, sign and zero */
 
