@@ -33,26 +33,26 @@ static int RunState(u_dat_t *u_dat, int i_sta) {
   switch (i_sta) {
     case STATE_VIEW:
       i_res = ViewStep(u_dat);
-      if (i_res > 2) return STATE_ORIGIN;
-      return i_res >= 1 ? STATE_END : STATE_VIEW;
+      if (i_res > STEP_CANCEL) return STATE_ORIGIN;
+      return i_res >= STEP_BACK ? STATE_END : STATE_VIEW;
     case STATE_ORIGIN:
       i_res = PointStep(u_dat->vie, "クオルネ　座標原点を指定");
-      if (i_res == 1) return STATE_VIEW;
-      return i_res == 2 ? STATE_END : STATE_TABLE;
+      if (i_res == STEP_BACK) return STATE_VIEW;
+      return i_res == STEP_CANCEL ? STATE_END : STATE_TABLE;
     case STATE_TABLE:
       u_dat->hed = true; /* every new table point starts a new table */
       i_res = PointStep(u_dat->tab, "クオルネ　表の左上点を指定");
-      if (i_res == 1) return STATE_ORIGIN;
-      return i_res == 2 ? STATE_END : STATE_SETTING;
+      if (i_res == STEP_BACK) return STATE_ORIGIN;
+      return i_res == STEP_CANCEL ? STATE_END : STATE_SETTING;
     case STATE_SETTING:
       i_res = SettingStep(u_dat);
-      if (i_res == 1) return STATE_TABLE;
-      if (i_res == 2) return STATE_END;
-      return i_res <= 0 ? STATE_SETTING : STATE_ELEMENT;
+      if (i_res == STEP_BACK) return STATE_TABLE;
+      if (i_res == STEP_CANCEL) return STATE_END;
+      return i_res <= STEP_AGAIN ? STATE_SETTING : STATE_ELEMENT;
     case STATE_ELEMENT:
       i_res = ElementStep(u_dat);
-      if (i_res == 4) return STATE_SETTING;
-      return i_res == 3 ? STATE_END : STATE_ELEMENT;
+      if (i_res == ELEMENT_BACK) return STATE_SETTING;
+      return i_res == ELEMENT_END ? STATE_END : STATE_ELEMENT;
   }
   return STATE_END; /* never: each state has its case; GCC counts a default */
 }

@@ -82,8 +82,9 @@ static bool IsValidEntry(int k, const int ints[], const double reals[]) {
 static void StoreEntry(u_dat_t *u_dat, int k, const int ints[], const double reals[]) {
   if (setting_items[k].type == 0)
     u_dat->est[k] = ints[k];
-  else if (k == 1)
-    u_dat->val[1] = RoundVal(fabs(reals[1]), u_dat->est[5], u_dat->est[2]);
+  else if (k == VAL_DIAMETER_LIMIT)
+    u_dat->val[VAL_DIAMETER_LIMIT] =
+        RoundVal(fabs(reals[1]), u_dat->est[EST_GUARD], u_dat->est[EST_PLACES]);
   else
     u_dat->val[k] = reals[k];
 }
@@ -96,13 +97,13 @@ int SettingStep(u_dat_t *u_dat) {
   int types[SETTING_ITEMS];
   for (int k = 0; k < SETTING_ITEMS; k++) {
     memcpy(labels[k], setting_items[k].label, UF_UI_MENU_LABEL_SIZE);
-    ints[k] = k < 8 ? u_dat->est[k] : 0; /* slots 8..13 belong to reals */
+    ints[k] = k < EST_SLOTS ? u_dat->est[k] : 0; /* slots 8..13 belong to reals */
     reals[k] = u_dat->val[k];
     types[k] = setting_items[k].type;
   }
 
   int r = uc1608("クオルネ　設定", labels, SETTING_ITEMS, ints, reals, types);
-  if (r == 1 || r == 2) return r;
+  if (r == STEP_BACK || r == STEP_CANCEL) return r;
 
   for (int n = 0; n < SETTING_ITEMS; n++) {
     int k = check_order[n];
@@ -110,7 +111,7 @@ int SettingStep(u_dat_t *u_dat) {
       StoreEntry(u_dat, k, ints, reals);
     } else {
       uc1601(setting_items[k].message, 1);
-      r = 0;
+      r = STEP_AGAIN;
     }
   }
   return r;

@@ -28,15 +28,15 @@ int ClassInit(UF_UI_selection_p_t a_sel, void *a_dat) {
 
 /* True when a positive limit is set and the rounded diameter differs from it. */
 static bool MissesLimit(const u_dat_t *u_dat, double d_rad) {
-  if (!(u_dat->val[1] > 0.0)) return false;
-  double d = RoundVal(2.0 * fabs(d_rad), u_dat->est[5], u_dat->est[2]);
-  return d != u_dat->val[1];
+  if (!(u_dat->val[VAL_DIAMETER_LIMIT] > 0.0)) return false;
+  double d = RoundVal(2.0 * fabs(d_rad), u_dat->est[EST_GUARD], u_dat->est[EST_PLACES]);
+  return d != u_dat->val[VAL_DIAMETER_LIMIT];
 }
 
 /* 1 when the rounded axis equals dir or its opposite. */
 static int AxisMatches(const u_dat_t *u_dat, const double d_axi[3]) {
   double d_rnd[3];
-  for (int k = 0; k < 3; k++) d_rnd[k] = RoundVal(d_axi[k], u_dat->est[5], u_dat->est[5]);
+  for (int k = 0, g = u_dat->est[EST_GUARD]; k < 3; k++) d_rnd[k] = RoundVal(d_axi[k], g, g);
   const double *dir = u_dat->dir;
   if (d_rnd[0] == dir[0] && d_rnd[1] == dir[1] && d_rnd[2] == dir[2]) return 1;
   if (d_rnd[0] == -dir[0] && d_rnd[1] == -dir[1] && d_rnd[2] == -dir[2]) return 1;
@@ -99,13 +99,13 @@ int SelectElements(u_dat_t *a_dat, int *a_res, int *a_cnt, tag_t **a_obj) {
 
   UF_UI_set_cursor_view(0);
   if (CHECK_CALL(UF_UI_select_with_class_dialog("クオルネ　要素を選択","表にする円弧や円筒を選択",UF_UI_SEL_SCOPE_WORK_PART,ClassInit,a_dat,&i_res,&i_cnt,&p_obj)))
-    i_out = 3;  // NOLINT(bugprone-branch-clone): the dialog failing and its filter failing
+    i_out = ELEMENT_END;  // NOLINT(bugprone-branch-clone): the dialog failing, its filter failing
   else if (a_dat->err)
-    i_out = 3;
+    i_out = ELEMENT_END;
   else if (i_res == UF_UI_SEL_BACK)
-    i_out = 4;
+    i_out = ELEMENT_BACK;
   else if (i_res == UF_UI_SEL_CANCEL || i_cnt < 1 || p_obj == NULL) /* NULL: a faulty host */
-    i_out = 3; /* accepted with nothing picked ends the command, as Cancel does */
+    i_out = ELEMENT_END; /* accepted with nothing picked ends the command, as Cancel does */
 
   if (i_out != 0) {
     if (p_obj != NULL) UF_free(p_obj);

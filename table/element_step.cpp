@@ -20,17 +20,17 @@
 /* Draws the header at the cursor: top rule, four titles, rule under them. */
 static bool WriteHeader(u_dat_t *u_dat) {
   double d_wcs[3];
-  const double *val = u_dat->val;
+  const double *wid = &u_dat->val[VAL_NUMBER_WIDTH]; /* the four columns, left to right */
   if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_COORDS,u_dat->tab,UF_CSYS_ROOT_WCS_COORDS,d_wcs)))
     return true;
-  u_dat->val[3] = d_wcs[1]; /* the table's top, where the column rules end */
+  u_dat->val[VAL_TABLE_TOP] = d_wcs[1]; /* the table's top, where the column rules end */
   if (RowRule(u_dat, 0)) return true;
-  if (WriteNote(u_dat, NULL_TAG, val[9] / 2, "番号", d_wcs, 5)) return true;
-  if (WriteNote(u_dat, NULL_TAG, val[9] + val[10] / 2, "直径", d_wcs, 5)) return true;
-  if (WriteNote(u_dat, NULL_TAG, val[9] + val[10] + val[11] / 2, "Ｘ", d_wcs, 5)) return true;
-  if (WriteNote(u_dat, NULL_TAG, val[9] + val[10] + val[11] + val[12] / 2, "Ｙ", d_wcs, 5))
+  if (WriteNote(u_dat, NULL_TAG, wid[0] / 2, "番号", d_wcs, 5)) return true;
+  if (WriteNote(u_dat, NULL_TAG, wid[0] + wid[1] / 2, "直径", d_wcs, 5)) return true;
+  if (WriteNote(u_dat, NULL_TAG, wid[0] + wid[1] + wid[2] / 2, "Ｘ", d_wcs, 5)) return true;
+  if (WriteNote(u_dat, NULL_TAG, wid[0] + wid[1] + wid[2] + wid[3] / 2, "Ｙ", d_wcs, 5))
     return true;
-  if (RowRule(u_dat, val[8])) return true;
+  if (RowRule(u_dat, u_dat->val[VAL_ROW_HEIGHT])) return true;
   u_dat->hed = false;
   return false;
 }
@@ -60,18 +60,18 @@ static int WriteBatchRows(u_dat_t *u_dat, tag_t p_obj[], int i_cnt, unsigned cha
 
 /* The batch's column rules, its mark, and the next batch's top. True on failure. */
 static bool CommitBatch(u_dat_t *u_dat) {
-  const double *val = u_dat->val;
+  const double *wid = &u_dat->val[VAL_NUMBER_WIDTH]; /* the four columns, left to right */
   double d_wcs[3];
   UF_UNDO_mark_id_t mark_id = 0;
   if (ColumnRule(u_dat, 0)) return true;
-  if (ColumnRule(u_dat, val[9])) return true;
-  if (ColumnRule(u_dat, val[9] + val[10])) return true;
-  if (ColumnRule(u_dat, val[9] + val[10] + val[11])) return true;
-  if (ColumnRule(u_dat, val[9] + val[10] + val[11] + val[12])) return true;
+  if (ColumnRule(u_dat, wid[0])) return true;
+  if (ColumnRule(u_dat, wid[0] + wid[1])) return true;
+  if (ColumnRule(u_dat, wid[0] + wid[1] + wid[2])) return true;
+  if (ColumnRule(u_dat, wid[0] + wid[1] + wid[2] + wid[3])) return true;
   if (CHECK_CALL(UF_UNDO_set_mark(UF_UNDO_visible,"クオルネ",&mark_id))) return true;
   if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_COORDS,u_dat->tab,UF_CSYS_ROOT_WCS_COORDS,d_wcs)))
     return true;
-  u_dat->val[3] = d_wcs[1]; /* the next batch's column rules start here */
+  u_dat->val[VAL_TABLE_TOP] = d_wcs[1]; /* the next batch's column rules start here */
   return false;
 }
 
@@ -84,14 +84,14 @@ int ElementStep(u_dat_t *u_dat) {
   unsigned char *pending = (unsigned char *)malloc((size_t)i_cnt);
   if (pending == NULL) {
     UF_free(p_obj);
-    return 3;
+    return ELEMENT_END;
   }
   int i_tot = WriteBatchRows(u_dat, p_obj, i_cnt, pending);
   free(pending); /* both arrays go here, on every path */
   UF_free(p_obj);
 
-  if (i_tot == BATCH_FAILED) return 3;
+  if (i_tot == BATCH_FAILED) return ELEMENT_END;
   if (i_tot <= 0) return i_res; /* nothing real picked, or no row: no rules, no mark */
-  if (CommitBatch(u_dat)) return 3;
+  if (CommitBatch(u_dat)) return ELEMENT_END;
   return i_res;
 }

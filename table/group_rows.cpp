@@ -26,7 +26,7 @@ static bool AskHole(u_dat_t *u_dat, tag_t a_obj[], int i_num, bool b_cen, double
     UF_CURVE_arc_t arc_dat;
     double d_mat[9];
     if (CHECK_CALL(UF_CURVE_ask_arc_data(a_obj[i_num],&arc_dat))) return true;
-    *a_dia = RoundVal(2.0 * fabs(arc_dat.radius), u_dat->est[5], u_dat->est[2]);
+    *a_dia = RoundVal(2.0 * fabs(arc_dat.radius), u_dat->est[EST_GUARD], u_dat->est[EST_PLACES]);
     if (!b_cen) return false;
     if (CHECK_CALL(UF_CSYS_ask_matrix_values(arc_dat.matrix_tag,d_mat))) return true;
     UF_MTX3_vec_multiply_t(arc_dat.arc_center, d_mat, a_cen); /* own system to absolute */
@@ -36,7 +36,7 @@ static bool AskHole(u_dat_t *u_dat, tag_t a_obj[], int i_num, bool b_cen, double
   int i_nor;
   if (CHECK_CALL(UF_MODL_ask_face_data(a_obj[i_num],&i_sub,d_poi,d_axi,d_box,&d_rad,&d_con,&i_nor)))
     return true;
-  *a_dia = RoundVal(2.0 * fabs(d_rad), u_dat->est[5], u_dat->est[2]);
+  *a_dia = RoundVal(2.0 * fabs(d_rad), u_dat->est[EST_GUARD], u_dat->est[EST_PLACES]);
   for (int k = 0; k < 3; k++) a_cen[k] = d_poi[k]; /* the face's point stands for the centre */
   return false;
 }
@@ -44,7 +44,7 @@ static bool AskHole(u_dat_t *u_dat, tag_t a_obj[], int i_num, bool b_cen, double
 /* Writes a value cell whose text ends at x, the column's right edge less the margin. */
 static bool WriteValueCell(u_dat_t *u_dat, double x, double value, double d_poi[3]) {
   char c_txt[DECIMAL_BUFSIZE];
-  FormatValue(value, u_dat->est[2], c_txt);
+  FormatValue(value, u_dat->est[EST_PLACES], c_txt);
   return WriteNote(u_dat, NULL_TAG, x, c_txt, d_poi, 6);
 }
 
@@ -71,7 +71,7 @@ static bool MeasurePoints(u_dat_t *u_dat, double d_poi[3], double d_ori[3], doub
 ** counter is 0 once 2147483647 has been written, as the settings accept
 ** no first number below 1. */
 static bool NumbersRunOut(const u_dat_t *u_dat) {
-  if (u_dat->est[0] >= 1) return false;
+  if (u_dat->est[EST_NUMBER] >= 1) return false;
   uc1601("番号が上限に達しました。クオルネを終了します。", 1);
   return true;
 }
@@ -82,24 +82,25 @@ static int NextNumber(int i_nbr) { return i_nbr < INT_MAX ? i_nbr + 1 : 0; }
 /* Writes the row of hole i_num, of rounded diameter d. True on failure. */
 static bool WriteRow(u_dat_t *u_dat, tag_t a_obj[], int i_num, double d, double d_poi[3]) {
   const double *val = u_dat->val;
+  const double *wid = &val[VAL_NUMBER_WIDTH]; /* the four columns, left to right */
   char c_num[NUMBER_BUFSIZE];
   if (NumbersRunOut(u_dat)) return true;
-  FormatNumber(u_dat->est[0], c_num);
-  if (WriteNote(u_dat, NULL_TAG, val[9] / 2, c_num, d_poi, 5)) return true;
+  FormatNumber(u_dat->est[EST_NUMBER], c_num);
+  if (WriteNote(u_dat, NULL_TAG, wid[0] / 2, c_num, d_poi, 5)) return true;
   if (WriteNote(u_dat, a_obj[i_num], 0, c_num, d_poi, 5)) return true;
-  u_dat->est[0] = NextNumber(u_dat->est[0]);
+  u_dat->est[EST_NUMBER] = NextNumber(u_dat->est[EST_NUMBER]);
 
-  if (WriteValueCell(u_dat, val[9] + val[10] - val[13], d, d_poi)) return true;
+  if (WriteValueCell(u_dat, wid[0] + wid[1] - val[VAL_MARGIN], d, d_poi)) return true;
 
   double d_ori[3], d_axi[3];
   if (MeasurePoints(u_dat, d_poi, d_ori, d_axi)) return true;
-  int g = u_dat->est[5], p = u_dat->est[2];
-  double d_x = RoundVal((d_axi[0] - d_ori[0]) / val[2], g, p);
-  if (WriteValueCell(u_dat, val[9] + val[10] + val[11] - val[13], d_x, d_poi)) return true;
-  double d_y = RoundVal((d_axi[1] - d_ori[1]) / val[2], g, p);
-  if (WriteValueCell(u_dat, val[9] + val[10] + val[11] + val[12] - val[13], d_y, d_poi))
+  int g = u_dat->est[EST_GUARD], p = u_dat->est[EST_PLACES];
+  double d_x = RoundVal((d_axi[0] - d_ori[0]) / val[VAL_SCALE], g, p);
+  if (WriteValueCell(u_dat, wid[0] + wid[1] + wid[2] - val[VAL_MARGIN], d_x, d_poi)) return true;
+  double d_y = RoundVal((d_axi[1] - d_ori[1]) / val[VAL_SCALE], g, p);
+  if (WriteValueCell(u_dat, wid[0] + wid[1] + wid[2] + wid[3] - val[VAL_MARGIN], d_y, d_poi))
     return true;
-  return RowRule(u_dat, val[8]);
+  return RowRule(u_dat, val[VAL_ROW_HEIGHT]);
 }
 
 /* The smallest rounded diameter among the waiting holes, in *a_min.

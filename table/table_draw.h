@@ -11,7 +11,7 @@
 /* Moves the cursor down by dy and draws a rule across the table there. */
 bool RowRule(u_dat_t *u_dat, double dy);
 
-/* Draws the rule x right of the cursor, from its height up to val[3]. */
+/* Draws the rule x right of the cursor, from its height up to val[VAL_TABLE_TOP]. */
 bool ColumnRule(u_dat_t *u_dat, double x);
 
 /* a_obj 0: text in the cell x right of the cursor, at mid-row;

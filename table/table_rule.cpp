@@ -26,10 +26,10 @@ bool RowRule(u_dat_t *u_dat, double dy) {
   d_wcs[1] -= dy;
   if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_WCS_COORDS,d_wcs,UF_CSYS_ROOT_COORDS,u_dat->tab)))
     return true;
-  d_dou[0] = d_wcs[0] + u_dat->val[9];
-  d_dou[0] += u_dat->val[10];
-  d_dou[0] += u_dat->val[11];
-  d_dou[0] += u_dat->val[12];
+  d_dou[0] = d_wcs[0] + u_dat->val[VAL_NUMBER_WIDTH];
+  d_dou[0] += u_dat->val[VAL_DIAMETER_WIDTH];
+  d_dou[0] += u_dat->val[VAL_X_WIDTH];
+  d_dou[0] += u_dat->val[VAL_Y_WIDTH];
   d_dou[1] = d_wcs[1];
   d_dou[2] = d_wcs[2];
   if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_WCS_COORDS,d_dou,UF_CSYS_ROOT_COORDS,d_end)))
@@ -46,7 +46,7 @@ bool ColumnRule(u_dat_t *u_dat, double x) {
   d_dou[2] = d_wcs[2];
   if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_WCS_COORDS,d_dou,UF_CSYS_ROOT_COORDS,d_sta)))
     return true;
-  d_dou[1] = u_dat->val[3];
+  d_dou[1] = u_dat->val[VAL_TABLE_TOP];
   if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_WCS_COORDS,d_dou,UF_CSYS_ROOT_COORDS,d_end)))
     return true;
   return DrawRule(u_dat, d_sta, d_end);

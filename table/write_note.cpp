@@ -16,7 +16,7 @@ static bool NoteOrigin(u_dat_t *u_dat, tag_t a_obj, double x, double a_cen[3], d
     if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_COORDS,u_dat->tab,UF_CSYS_ROOT_WCS_COORDS,d_wcs)))
       return true;
     d_wcs[0] += x;
-    d_wcs[1] -= u_dat->val[8] / 2;
+    d_wcs[1] -= u_dat->val[VAL_ROW_HEIGHT] / 2;
     if (CHECK_CALL(UF_CSYS_map_point(UF_CSYS_ROOT_WCS_COORDS,d_wcs,UF_CSYS_ROOT_COORDS,d_roo)))
       return true;
     return false;
@@ -52,10 +52,10 @@ bool WriteNote(u_dat_t *u_dat, tag_t a_obj, double x, const char *text, double a
 
   if (CHECK_CALL(UF_DRF_ask_preferences(i_mpi,d_mpr,c_rad,c_dia))) return true;
   i_mpi[30] = align;
-  i_mpi[87] = u_dat->est[3];
-  d_mpr[44] = u_dat->val[4];
-  d_mpr[45] = u_dat->val[6]; /* the aspect ratio comes before the spacing here */
-  d_mpr[46] = u_dat->val[5];
+  i_mpi[87] = u_dat->est[EST_TEXT_COLOUR];
+  d_mpr[44] = u_dat->val[VAL_TEXT_SIZE];
+  d_mpr[45] = u_dat->val[VAL_ASPECT]; /* the aspect ratio comes before the spacing here */
+  d_mpr[46] = u_dat->val[VAL_SPACING];
   if (NoteOrigin(u_dat, a_obj, x, a_cen, d_roo)) return true;
   FillLine(c_cha[0], text);
   if (CHECK_CALL(UF_DRF_create_note(1,c_cha,d_roo,0,&t_not))) return true;
