@@ -22,7 +22,7 @@ int SingleInit(UF_UI_selection_p_t a_sel, void *user_data) {
   return 1;
 }
 
-/* Reads the picked view by name into tag, val[2] and d_mat.
+/* Reads the picked view by name into tag, val[VAL_SCALE] and d_mat.
 ** 3 on success, 2 on a failed call, 0 when scale or orientation is unreadable. */
 static int ReadPickedView(u_dat_t *u_dat, tag_t t_obj, double d_cur[3], double d_mat[9]) {
   char c_nam[UF_OBJ_NAME_BUFSIZE];
