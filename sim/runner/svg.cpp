@@ -57,7 +57,10 @@ std::string xml_text(const std::string &s) {
 struct Box {
   bool empty = true;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // A point off every number (a note of a loaded part whose box is not
+  // finite) widens nothing: the drawing's extent stays a number.
   void add(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     if (empty) {
       x0 = x1 = x;
       y0 = y1 = y;
@@ -86,6 +89,26 @@ NoteShape shape(const ReadNote &note, Point2 anchor) {
   s.top = note.box.top;
   s.bottom = note.box.bottom;
   return s;
+}
+
+// The round length (1, 2 or 5 times a power of ten) at most target, or
+// target itself when it has none: worked out, not counted up to, so it
+// ends whatever the drawing's extent.
+double round_length(double target) {
+  if (!std::isfinite(target) || target <= 0) return 1;
+  double bar = std::pow(10.0, std::floor(std::log10(target)));
+  if (!std::isfinite(bar) || bar <= 0 || bar > target) return target;
+  if (bar * 5 <= target)
+    bar *= 5;
+  else if (bar * 2 <= target)
+    bar *= 2;
+  return bar;
+}
+
+// Whether every number of a note's drawn line is finite: one that is not
+// has no place in the picture and is left out.
+bool drawable(std::initializer_list<double> v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
 }
 
 }  // namespace
@@ -189,6 +212,7 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
       const double left = s.anchor.x + (across == 0   ? s.left
                                         : across == 1 ? (s.left + s.right - line_width) / 2
                                                       : s.right - line_width);
+      if (!drawable({left, baseline, line_width, size, s.stretch})) continue;
       out << "<text transform=\"translate(" << n(left) << " " << n(-baseline) << ") scale("
           << n(s.stretch) << " 1)\" font-size=\"" << n(size) << "\"";
       if (line_width > 0) out << " textLength=\"" << n(line_width / s.stretch) << "\"";
@@ -199,14 +223,7 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
   out << "</g>\n";
 
   // A scale bar of a round length, about a fifth of the drawing's width.
-  const double target = std::max(width / 5, 1e-6);
-  double bar = 1;
-  while (bar * 10 <= target) bar *= 10;
-  while (bar > target) bar /= 10;
-  if (bar * 5 <= target)
-    bar *= 5;
-  else if (bar * 2 <= target)
-    bar *= 2;
+  const double bar = round_length(std::max(width / 5, 1e-6));
   const double bx = vx + margin, by = vy + height + footer / 2, tick = footer / 6;
   out << "<g id=\"scale\" stroke=\"" << kCaption << "\" stroke-width=\"" << n(stroke)
       << "\" fill=\"" << kCaption << "\" font-family=\"" << kFonts << "\" font-size=\""

@@ -27,6 +27,16 @@ bool finite3(const double *p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
+// True when a note's text, laid out under p, covers a box of finite size:
+// a host holds no note it could not place or draw (a spacing or aspect
+// ratio so large that the text runs past every number), and refuses it
+// with the status it gives a line it cannot hold.
+bool box_finite(const std::vector<std::string> &lines, const Prefs &p) {
+  const NoteBox b = note_box(lines, p);
+  return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) &&
+         std::isfinite(b.bottom);
+}
+
 // The same preferences bit for bit: a NaN, or a zero's sign, counts, so a
 // shared set never stands in for one that differs at all.
 bool same_bits(const Prefs &a, const Prefs &b) {
@@ -158,6 +168,7 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[
         return bad;
       lines.emplace_back(text_string[i], static_cast<size_t>(n));
     }
+    if (!box_finite(lines, world().prefs)) return kBadArgument;
     Vec3 origin{origin_3d[0], origin_3d[1], origin_3d[2]};
     NotePrefs prefs = shared_prefs(world().prefs);
     Object &o = create(Kind::Note, UF_drafting_entity_type);
@@ -204,7 +215,9 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
     p.diameter_symbol.assign(diameter_value, static_cast<size_t>(dn));
     // The text stays where it stands; its anchor goes where the new
     // alignment and size put it.
+    if (!box_finite(o->note->lines, p)) return kBadArgument;
     const Vec3 anchor = anchor_after(o->note->origin, o->note->lines, o->note->prefs, p);
+    if (!finite3(anchor.data())) return kBadArgument;  // a box too far from where it stands
     change_note_prefs(drf_object, shared_prefs(p), anchor);
     if (tracing()) trace_out("origin " + vec_arg(anchor.data(), 3));
     return 0;

@@ -306,6 +306,10 @@ TEST_F(Drafting, PreferencesOutOfTheirRangesAreRefusedAndChangeNothing) {
       {"aspect huge", sim::kMprAspect, false, 1e300, 0},
       {"spacing -0.5", sim::kMprSpacing, false, -0.5, sim::kBadArgument},
       {"spacing nan", sim::kMprSpacing, false, nan, sim::kBadArgument},
+      // Finite, but the text's box would not be: refused as a line the
+      // host cannot hold is.
+      {"aspect 1e308", sim::kMprAspect, false, 1e308, sim::kBadArgument},
+      {"spacing 1e308", sim::kMprSpacing, false, 1e308, sim::kBadArgument},
   };
   for (const Case &c : cases) {
     tag_t n = note("12", {1, 2, 3});
@@ -321,4 +325,16 @@ TEST_F(Drafting, PreferencesOutOfTheirRangesAreRefusedAndChangeNothing) {
     }
   }
   EXPECT_EQ(w().misuses, 0) << "a value out of range is an error, not a misuse";
+}
+
+TEST_F(Drafting, ANoteThePartsPreferencesCannotPlaceIsRefused) {
+  w().prefs.mpr[sim::kMprSpacing] = 1e308;
+  char text[1][MAX_LINE_BUFSIZE] = {"12"};
+  double origin[3] = {1, 2, 3};
+  tag_t made = NULL_TAG;
+  const size_t objects = w().objects.size();
+  EXPECT_EQ(UF_DRF_create_note(1, text, origin, 0, &made), sim::kBadArgument);
+  EXPECT_EQ(made, NULL_TAG);
+  EXPECT_EQ(w().objects.size(), objects);
+  EXPECT_EQ(w().misuses, 0);
 }

@@ -152,6 +152,8 @@ RunResult run_scenario_file(const std::string &path, const RunOptions &options) 
   if (options.want_json) argv.insert(argv.end(), {"--json", json_out.string()});
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   argv.push_back(path);
+  if (options.timeout_seconds > 0)
+    argv.insert(argv.begin(), {"timeout", std::to_string(options.timeout_seconds)});
   RunResult r = run_program(argv);
   if (options.want_json && fs::exists(json_out))
     r.part = nlohmann::json::parse(read_file(json_out));

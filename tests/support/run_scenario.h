@@ -16,6 +16,8 @@ struct RunOptions {
   std::string module;             // --module; empty: the library quorne.so
   std::vector<std::string> args;  // more arguments, placed before the scenario
   bool want_json = true;          // ask for --json and parse it
+  int timeout_seconds = 0;        // nonzero: the run is stopped after this long (timeout(1)),
+                                  // so that a run that never ends fails instead of hanging
 };
 
 struct RunResult {

@@ -1,0 +1,85 @@
+// quorne-sim on runs a reviewer would try to break it with: legal
+// scenarios whose numbers run past every size, outputs that cannot be
+// written whole, files that never end. Each run is bounded by a timeout,
+// so that a run that loops fails the test instead of hanging it.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_scenario.h"
+
+namespace fs = std::filesystem;
+using quorne_test::RunOptions;
+using quorne_test::RunResult;
+
+namespace {
+
+constexpr int kRunSeconds = 120;  // a six-hole run takes well under a second, memcheck a few
+
+nlohmann::json six_holes() {
+  std::ifstream in(quorne_test::source_dir() + "/examples/six_holes.json");
+  return nlohmann::json::parse(in);
+}
+
+std::string read_text(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string syslog_text(const nlohmann::json &part) {
+  std::string out;
+  for (const auto &piece : part["syslog"]) out += piece.get<std::string>();
+  return out;
+}
+
+// A settings answer of a finite spacing or aspect ratio too large for any
+// note's box, or a part whose own preferences are: the host refuses the
+// note with a status, the library reports it and rolls the batch back, and
+// the transcript, the JSON part and the drawing are all written, finite.
+TEST(HostileRun, ANoteWhoseBoxIsNotFiniteIsRefusedAndTheDrawingEnds) {
+  struct Case {
+    const char *what;
+    const char *edit;         // settings item edited to 1e308, or null
+    bool part_prefs = false;  // the part's own spacing ratio 1e308, with a note of its own
+    const char *refused_by;   // the call the library reports
+  };
+  const Case cases[] = {
+      {"spacing ratio answered", "5", false, "UF_DRF_set_object_preferences"},
+      {"aspect ratio answered", "6", false, "UF_DRF_set_object_preferences"},
+      {"the part's spacing ratio", nullptr, true, "UF_DRF_create_note"},
+  };
+  for (const Case &c : cases) {
+    nlohmann::json s = six_holes();
+    if (c.edit) s["script"][3]["edits"] = {{c.edit, 1e308}};
+    if (c.part_prefs) {
+      s["part"]["preferences"] = {{"spacing_ratio", 1e308}};
+      s["part"]["objects"] = {{{"name", "OLD"}, {"kind", "note"}, {"text", "古い注記"}}};
+    }
+    const quorne_test::TempDir temp;
+    const std::string svg = temp.file("drawing.svg");
+    RunOptions o;
+    o.args = {"--svg", svg};
+    o.timeout_seconds = kRunSeconds;
+    const RunResult r = quorne_test::run_scenario_json(s, o);
+    ASSERT_EQ(r.exit_code, 0) << c.what << " (124: the run did not end)\n" << r.out << r.err;
+    EXPECT_NE(r.out.find("== undo marks"), std::string::npos) << c.what;
+    ASSERT_TRUE(r.part.is_object()) << c.what;
+    const std::string log = syslog_text(r.part);
+    EXPECT_NE(log.find("ERROR code 1504"), std::string::npos) << c.what << "\n" << log;
+    EXPECT_NE(log.find(c.refused_by), std::string::npos) << c.what << "\n" << log;
+    EXPECT_TRUE(quorne_test::made_objects(r.part).empty()) << c.what << ": the batch rolled back";
+    EXPECT_EQ(r.part["misuses"], 0) << c.what;
+    const std::string drawing = read_text(svg);
+    EXPECT_EQ(drawing.rfind("</svg>\n"), drawing.size() - 7) << c.what;
+    EXPECT_EQ(drawing.find("inf"), std::string::npos) << c.what;
+    EXPECT_EQ(drawing.find("nan"), std::string::npos) << c.what;
+  }
+}
+
+}  // namespace
