@@ -1,18 +1,30 @@
 # The release bundle, run as a script by the `dist` target (cmake/library.cmake):
 #   cmake -DDLL=... -DSOURCE_DIR=... -DVERSION=... -DWORK_DIR=... -DOUT_DIR=...
 #         -DCMARK=... -P cmake/dist.cmake
-# writes OUT_DIR/quorne-VERSION-win32.zip holding one folder of that name:
+#         [-DARCH=win32|win64]
+# writes OUT_DIR/quorne-VERSION-ARCH.zip holding one folder of that name:
 # quorne.dll, the user guide as Markdown with its picture and as one HTML
-# page with the picture inside it (data: URIs), and SHA256SUMS of the rest,
-# in the form `sha256sum -c` reads.
+# page with the picture inside it (data: URIs), the administrator's
+# README.txt (with this version's release notes) and the users' short
+# README.ja.txt, and SHA256SUMS of the rest, in the form `sha256sum -c` reads.
 
 foreach(var DLL SOURCE_DIR VERSION WORK_DIR OUT_DIR CMARK)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "dist.cmake: ${var} is not set")
   endif()
 endforeach()
+if(NOT DEFINED ARCH OR ARCH STREQUAL "")
+  set(ARCH win32)
+endif()
+if(ARCH STREQUAL "win32")
+  set(BITS 32)
+elseif(ARCH STREQUAL "win64")
+  set(BITS 64)
+else()
+  message(FATAL_ERROR "dist.cmake: ARCH is win32 or win64, not ${ARCH}")
+endif()
 
-set(name quorne-${VERSION}-win32)
+set(name quorne-${VERSION}-${ARCH})
 set(stage ${WORK_DIR}/${name})
 set(guide ${SOURCE_DIR}/docs/guide.ja.md)
 file(REMOVE_RECURSE ${stage})
@@ -67,6 +79,13 @@ endforeach()
 if(body MATCHES "<img src=\"[^d]" OR body MATCHES "<img src=\"d[^a]")
   message(FATAL_ERROR "dist.cmake: a picture of the guide was left outside the page")
 endif()
+# Numbered headings get ids for the guide's links: "## 5. ..." is #s5,
+# "### 4.2 ..." is #s4-2. Tables go in a box that scrolls sideways on a
+# narrow window instead of running off it.
+string(REGEX REPLACE "<h2>([0-9]+)\\. " "<h2 id=\"s\\1\">\\1. " body "${body}")
+string(REGEX REPLACE "<h3>([0-9]+)\\.([0-9]+) " "<h3 id=\"s\\1-\\2\">\\1.\\2 " body "${body}")
+string(REPLACE "<table>" "<div class=\"table\"><table>" body "${body}")
+string(REPLACE "</table>" "</table></div>" body "${body}")
 string(REGEX MATCH "<h1>([^<]*)</h1>" heading "${body}")
 set(title "${CMAKE_MATCH_1}")
 file(WRITE ${stage}/guide.ja.html
@@ -77,30 +96,76 @@ file(WRITE ${stage}/guide.ja.html
 <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">
 <title>${title}（${VERSION}）</title>
 <style>
-body { font-family: \"Yu Gothic UI\", \"Meiryo UI\", \"Meiryo\", sans-serif; line-height: 1.7;
-       max-width: 60em; margin: 2em auto; padding: 0 1em; color: #222; }
-h1, h2, h3 { line-height: 1.3; }
+body { font-family: \"Meiryo\", \"メイリオ\", \"Yu Gothic Medium\", \"游ゴシック Medium\", \"YuGothic\",
+       \"Hiragino Sans\", \"Noto Sans CJK JP\", \"IPAPGothic\", sans-serif;
+       line-height: 1.75; max-width: 60em; margin: 2em auto; padding: 0 1em; color: #222;
+       overflow-wrap: anywhere; }
+h1, h2, h3 { line-height: 1.35; }
 h2 { border-bottom: 1px solid #ccc; padding-bottom: 0.2em; margin-top: 2em; }
-table { border-collapse: collapse; margin: 1em 0; }
-th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; vertical-align: top; }
+a { color: #0b5cad; }
+.table { overflow-x: auto; margin: 1em 0; }
+table { border-collapse: collapse; }
+th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; vertical-align: top; overflow-wrap: normal; }
 th { background: #f0f0f0; white-space: nowrap; }
-td:nth-child(1), td:nth-child(2), td:nth-child(4), td:nth-child(5) { white-space: nowrap; }
-code, pre { font-family: Consolas, \"MS Gothic\", monospace; background: #f6f6f6; }
+td:nth-child(1), td:nth-child(2) { white-space: nowrap; }
+code, pre { font-family: Consolas, \"MS Gothic\", \"IPAGothic\", monospace; background: #f6f6f6; }
 pre { padding: 0.8em; overflow-x: auto; }
-img { max-width: 100%; height: auto; }
-.version { color: #777; font-size: 0.9em; margin-top: 3em; }
+img { max-width: 100%; height: auto; border: 1px solid #ddd; }
+.version { color: #666; font-size: 0.9em; margin-top: 3em; }
+@media print { a { color: inherit; text-decoration: none; } .table { overflow: visible; } }
 </style>
 </head>
 <body>
-${body}<p class=\"version\">quorne.dll ${VERSION}</p>
+${body}<p class=\"version\">quorne.dll ${VERSION}（${BITS} ビット版）</p>
 </body>
 </html>
 ")
 
+# The notes beside the guide: the administrator's README.txt, with this
+# version's section of the release notes, and the users' README.ja.txt.
+# Both as Notepad reads them best: UTF-8 with a byte-order mark, CRLF.
+file(READ ${SOURCE_DIR}/docs/release-notes.md notes)
+string(FIND "${notes}" "\n## ${VERSION}\n" at)
+if(at LESS 0)
+  message(FATAL_ERROR "dist.cmake: docs/release-notes.md has no section ## ${VERSION}")
+endif()
+string(SUBSTRING "${notes}" ${at} -1 notes)
+string(LENGTH "\n## ${VERSION}\n" skip)
+string(SUBSTRING "${notes}" ${skip} -1 notes)
+string(FIND "${notes}" "\n## " end)
+if(end GREATER_EQUAL 0)
+  string(SUBSTRING "${notes}" 0 ${end} notes)
+endif()
+string(STRIP "${notes}" CHANGES)
+string(LENGTH "What changed in ${VERSION}" rule)
+string(REPEAT "-" ${rule} CHANGES_RULE)
+set(PICTURE_LINES "")
+set(PICTURE_LINES_JA "")
+foreach(picture ${pictures})
+  string(LENGTH "${picture}" used)
+  math(EXPR pad "18 - ${used}")
+  if(pad LESS 1)
+    set(pad 1)
+  endif()
+  string(REPEAT " " ${pad} gap)
+  string(APPEND PICTURE_LINES "  ${picture}${gap}the guide's picture\n")
+  string(APPEND PICTURE_LINES_JA "  ${picture}${gap}利用の手引きの図\n")
+endforeach()
+string(LENGTH "Quorne ${VERSION} for ${BITS}-bit hosts (${ARCH})" rule)
+string(REPEAT "=" ${rule} TITLE_RULE)
+string(ASCII 239 187 191 bom)
+set(notes_files README.txt README.ja.txt)
+foreach(f ${notes_files})
+  configure_file(${SOURCE_DIR}/docs/bundle/${f}.in ${WORK_DIR}/${f}.lf @ONLY)
+  file(READ ${WORK_DIR}/${f}.lf text)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${stage}/${f} "${bom}${text}")
+endforeach()
+
 # SHA256SUMS, then the zip (Info-ZIP's zip, -X: no owner or extra times).
 # Every entry gets the commit's time when the sources are a git checkout,
 # and plain read-write modes, so that the same commit gives the same zip.
-set(files quorne.dll guide.ja.html guide.ja.md ${pictures})
+set(files quorne.dll guide.ja.html guide.ja.md ${pictures} ${notes_files})
 set(sums "")
 foreach(f ${files})
   file(SHA256 ${stage}/${f} sum)

@@ -47,9 +47,12 @@ else()
 endif()
 # What the DLL's version resource says of it (Windows shows it in the
 # file's properties); the version numbers come from VERSION.
+# One product name throughout (Quorne; the dialogs call it クオルネ), and
+# the project as its maker.
 set(QUORNE_PRODUCT_NAME "Quorne")
-set(QUORNE_FILE_DESCRIPTION "クオルネ 穴の番号と位置の表を図面に書くユーザー関数")
-set(QUORNE_COPYRIGHT "Copyright (C) 2026 The Quorne developers")
+set(QUORNE_COMPANY_NAME "Quorne project")
+set(QUORNE_FILE_DESCRIPTION "Quorne: 穴番号と穴位置表を図面に書く CAD 本体のユーザー関数")
+set(QUORNE_COPYRIGHT "Copyright (C) 2026 Quorne project")
 if(WIN32)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/quorne.rc.in ${CMAKE_BINARY_DIR}/quorne.rc @ONLY)
   target_sources(quorne PRIVATE ${CMAKE_SOURCE_DIR}/command/quorne.def ${CMAKE_BINARY_DIR}/quorne.rc)

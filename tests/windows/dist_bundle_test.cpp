@@ -1,12 +1,15 @@
 // The release bundle as a user unpacks it: dist/quorne-VERSION-win32.zip
 // holds one folder with quorne.dll (the mingw build's, with its two exports,
 // its imports and its version resource), the user guide as Markdown with its
-// picture and as one HTML page with the picture inside it, and SHA256SUMS,
-// which sha256sum accepts for every other file.
+// picture and as one HTML page with the picture inside it and ids for its
+// links, the administrator's README.txt with this version's release notes,
+// the users' README.ja.txt, and SHA256SUMS, which sha256sum accepts for
+// every other file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,7 +107,8 @@ TEST_F(DistBundle, HoldsOneFolderWithTheDllTheGuideAndTheirSums) {
     if (!e.is_directory()) found.insert(fs::relative(e.path(), temp_).generic_string());
   const std::string folder = "quorne-" + version() + "-win32/";
   EXPECT_EQ(found, (Names{folder + "quorne.dll", folder + "guide.ja.md", folder + "guide.ja.html",
-                          folder + "six_holes.png", folder + "SHA256SUMS"}));
+                          folder + "six_holes.png", folder + "README.txt", folder + "README.ja.txt",
+                          folder + "SHA256SUMS"}));
 }
 
 TEST_F(DistBundle, SumsMatchEveryOtherFile) {
@@ -117,7 +121,8 @@ TEST_F(DistBundle, SumsMatchEveryOtherFile) {
     ASSERT_TRUE(std::regex_match(line, m, form)) << "SHA256SUMS line: " << line;
     EXPECT_TRUE(listed.insert(m[1]).second) << m[1] << " listed twice";
   }
-  EXPECT_EQ(listed, (Names{"quorne.dll", "guide.ja.md", "guide.ja.html", "six_holes.png"}));
+  EXPECT_EQ(listed, (Names{"quorne.dll", "guide.ja.md", "guide.ja.html", "six_holes.png",
+                           "README.txt", "README.ja.txt"}));
   std::string out;
   EXPECT_EQ(
       run_command(
@@ -156,6 +161,57 @@ TEST_F(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
   EXPECT_EQ(v.strings["ProductName"], QUORNE_PRODUCT_NAME);
 }
 
+// The release notes' section for a version: the lines under "## VERSION"
+// up to the next section, without the blank lines around them.
+std::string release_notes_for(const std::string &notes, const std::string &v) {
+  const std::string head = "\n## " + v + "\n";
+  const size_t at = notes.find(head);
+  if (at == std::string::npos) return "";
+  std::string section = notes.substr(at + head.size());
+  section = section.substr(0, section.find("\n## "));
+  const size_t b = section.find_first_not_of('\n'), e = section.find_last_not_of('\n');
+  return b == std::string::npos ? "" : section.substr(b, e - b + 1);
+}
+
+// Text as Notepad gets it: a UTF-8 byte-order mark and CRLF line ends only.
+std::string notepad_text(const std::string &bytes) {
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(bytes.rfind(bom, 0), 0u) << "no byte-order mark";
+  std::string text;
+  for (size_t i = bom.size(); i < bytes.size(); i++) {
+    if (bytes[i] == '\r') {
+      EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "a CR alone at " << i;
+      continue;
+    }
+    if (bytes[i] == '\n') {
+      EXPECT_EQ(bytes[i - 1], '\r') << "an LF alone at " << i;
+    }
+    text += bytes[i];
+  }
+  return text;
+}
+
+TEST_F(DistBundle, NotesNameTheVersionTheDllsBitsAndWhatChanged) {
+  const std::string readme = notepad_text(file_bytes(folder_ / "README.txt"));
+  const std::string ja = notepad_text(file_bytes(folder_ / "README.ja.txt"));
+  EXPECT_EQ(readme.rfind("Quorne " + version() + " for 32-bit hosts (win32)\n", 0), 0u)
+      << readme.substr(0, 80);
+  EXPECT_NE(readme.find("This bundle holds the 32-bit quorne.dll."), std::string::npos);
+  EXPECT_EQ(ja.rfind("はじめにお読みください\nクオルネ " + version() + "（32 ビット版）\n", 0), 0u)
+      << ja.substr(0, 80);
+  EXPECT_NE(ja.find("このフォルダーの quorne.dll は 32 ビット版です。"), std::string::npos);
+  for (const std::string *text : {&readme, &ja}) {
+    EXPECT_EQ(text->find('@'), std::string::npos) << "a placeholder left: " << *text;
+    for (const char *zip : {"-win32.zip", "-win64.zip"})
+      EXPECT_NE(text->find("quorne-" + version() + zip), std::string::npos) << zip;
+  }
+  const std::string changes =
+      release_notes_for(file_bytes(kSource / "docs" / "release-notes.md"), version());
+  ASSERT_FALSE(changes.empty()) << "docs/release-notes.md has no section ## " << version();
+  EXPECT_NE(readme.find("What changed in " + version() + "\n"), std::string::npos);
+  EXPECT_NE(readme.find(changes), std::string::npos) << "README.txt lacks the release notes";
+}
+
 TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
   const std::string markdown = file_bytes(kSource / "docs" / "guide.ja.md");
   const std::string png = file_bytes(kSource / "docs" / "six_holes.png");
@@ -188,16 +244,37 @@ TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
   // The page carries the guide's sections and tables.
   std::istringstream lines(markdown);
   int tables = 0;
+  // A numbered heading has the id the guide's links use: "## 5. ..." #s5,
+  // "### 4.2 ..." #s4-2.
+  const std::regex numbered("^(##|###) ([0-9]+)(?:\\.([0-9]+)|\\.) .*$");
+  Names ids;
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("## ", 0) == 0) {
-      EXPECT_NE(html.find("<h2>" + line.substr(3) + "</h2>"), std::string::npos) << line;
+    std::smatch m;
+    for (const char *level : {"## ", "### "}) {
+      if (line.rfind(level, 0) != 0) continue;
+      const std::string tag = level[2] == ' ' ? "h2" : "h3", text = line.substr(strlen(level));
+      std::string id;
+      if (std::regex_match(line, m, numbered))
+        id = "s" + m[2].str() + (m[3].matched ? "-" + m[3].str() : "");
+      const std::string open = id.empty() ? "<" + tag + ">" : "<" + tag + " id=\"" + id + "\">";
+      EXPECT_NE(html.find(open + text + "</" + tag + ">"), std::string::npos) << line;
+      if (!id.empty()) ids.insert(id);
     }
     if (line.rfind("|---", 0) == 0) tables++;
   }
+  const std::regex link("\\]\\(#([^)]+)\\)");
+  for (auto it = std::sregex_iterator(markdown.begin(), markdown.end(), link);
+       it != std::sregex_iterator(); ++it)
+    EXPECT_EQ(ids.count((*it)[1].str()), 1u)
+        << "the guide links to #" << (*it)[1] << ", no heading";
+  // Each table in its own box, which scrolls on a narrow window.
   int html_tables = 0;
-  for (size_t at = 0; (at = html.find("<table>", at)) != std::string::npos; at++) html_tables++;
+  for (size_t at = 0; (at = html.find("<div class=\"table\"><table>", at)) != std::string::npos;
+       at++)
+    html_tables++;
   EXPECT_GT(tables, 0);
   EXPECT_EQ(html_tables, tables);
+  EXPECT_NE(html.find(".table { overflow-x: auto;"), std::string::npos);
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ TEST(QuorneDll, CarriesItsVersionResource) {
   EXPECT_EQ(v.table, "041104b0");  // Japanese, UTF-16
   EXPECT_EQ(v.translations, std::vector<uint32_t>{0x04b00411});
   const std::map<std::string, std::string> expected = {
+      {"CompanyName", QUORNE_COMPANY_NAME},
       {"ProductName", QUORNE_PRODUCT_NAME},
       {"FileDescription", QUORNE_FILE_DESCRIPTION},
       {"FileVersion", version},
