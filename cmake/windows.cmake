@@ -1,6 +1,7 @@
-# The 32-bit Windows build (toolchain cmake/mingw-i686.cmake): the host's
-# import libraries, the MinGW runtime beside the programs, the header-only
-# JSON library, and Wine as the way to run what we build.
+# The Windows builds, 32-bit and 64-bit (toolchains cmake/mingw-i686.cmake
+# and cmake/mingw-x86_64.cmake, both cmake/mingw.cmake): the host's import
+# libraries, the MinGW runtime beside the programs, the header-only JSON
+# library, and Wine as the way to run what we build.
 #
 # quorne.dll links against import libraries made from host/libufun.def and
 # host/libugopenint.def, as it would against the real host's; the simulated
@@ -11,7 +12,7 @@
 # windres, for quorne.dll's version resource (cmake/quorne.rc.in).
 enable_language(RC)
 
-find_program(QUORNE_DLLTOOL NAMES ${CMAKE_DLLTOOL} i686-w64-mingw32-dlltool REQUIRED)
+find_program(QUORNE_DLLTOOL NAMES ${CMAKE_DLLTOOL} ${QUORNE_MINGW_TRIPLE}-dlltool REQUIRED)
 
 # Import libraries for the two host DLLs. dlltool is quick, so they are
 # made while configuring and remade when a .def file changes.
@@ -50,7 +51,7 @@ endfunction()
 # The simulated host, the runner and the test programs use the shared MinGW
 # runtime, so that C++ objects and exceptions may cross their DLLs safely;
 # copy it beside them. quorne.dll links the runtime statically.
-foreach(runtime libstdc++-6.dll libgcc_s_dw2-1.dll)
+foreach(runtime libstdc++-6.dll ${QUORNE_MINGW_GCC_RUNTIME})
   execute_process(
     COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -87,9 +88,17 @@ endif()
 add_compile_definitions(_USE_MATH_DEFINES)
 
 # Programs built here run under Wine, in a prefix of this build's own that
-# scripts/wine-run prepares once, quietly.
+# scripts/wine-run prepares once, quietly: a 64-bit prefix for the 64-bit
+# build, whose programs a 32-bit one cannot start.
 set(QUORNE_WINEPREFIX ${PROJECT_BINARY_DIR}/wine CACHE PATH "Wine prefix for running the Windows build")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${QUORNE_WINEPREFIX})
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(QUORNE_WINE_RUN ${PROJECT_SOURCE_DIR}/scripts/wine-run --win64)
+  set(QUORNE_WINE_PREFIX_COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix --win64)
+else()
+  set(QUORNE_WINE_RUN ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+  set(QUORNE_WINE_PREFIX_COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix)
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORNE_WINE_RUN} ${QUORNE_WINEPREFIX})
 
 # Test programs built for Windows but not run under Wine: runner_test and
 # view_test drive quorne-sim as a child process through a POSIX shell with

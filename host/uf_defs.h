@@ -119,16 +119,18 @@ typedef struct UF_CURVE_line_s {
 }
 #endif
 
-#if defined(_WIN32) && !defined(_WIN64)
-/* The host reads and writes these records as its 32-bit Windows compiler
-** lays them out: a double on an 8-byte boundary, so the arc record has 4
-** bytes of padding after its tag. A toolchain or edit that moves a field
-** must not build. */
+#if defined(_WIN32)
+/* The host reads and writes these records as its Windows compilers lay
+** them out, the same on 32 and 64 bits: a double on an 8-byte boundary, so
+** the arc record has 4 bytes of padding after its tag; the tag and the
+** ints stay 32-bit. A toolchain or edit that moves a field must not build. */
 #include <stddef.h>
 #ifdef __cplusplus
 #define UF_DEFS_LAYOUT(cond, what) static_assert(cond, what)
+#define UF_DEFS_ALIGNOF(type) alignof(type)
 #else
 #define UF_DEFS_LAYOUT(cond, what) _Static_assert(cond, what)
+#define UF_DEFS_ALIGNOF(type) _Alignof(type)
 #endif
 UF_DEFS_LAYOUT(sizeof(UF_CURVE_arc_t) == 56, "arc record is 56 bytes");
 UF_DEFS_LAYOUT(offsetof(UF_CURVE_arc_t, start_angle) == 8, "arc start angle at 8");
@@ -137,8 +139,13 @@ UF_DEFS_LAYOUT(offsetof(UF_CURVE_arc_t, arc_center) == 24, "arc centre at 24");
 UF_DEFS_LAYOUT(offsetof(UF_CURVE_arc_t, radius) == 48, "arc radius at 48");
 UF_DEFS_LAYOUT(sizeof(UF_CURVE_line_t) == 48, "line record is 48 bytes");
 UF_DEFS_LAYOUT(offsetof(UF_CURVE_line_t, end_point) == 24, "line end point at 24");
+UF_DEFS_LAYOUT(UF_DEFS_ALIGNOF(UF_CURVE_arc_t) == 8, "arc record aligned to 8");
+UF_DEFS_LAYOUT(UF_DEFS_ALIGNOF(UF_CURVE_line_t) == 8, "line record aligned to 8");
 UF_DEFS_LAYOUT(sizeof(UF_UI_mask_t) == 12, "mask triple is 12 bytes");
+UF_DEFS_LAYOUT(UF_DEFS_ALIGNOF(UF_UI_mask_t) == 4, "mask triple aligned to 4");
+UF_DEFS_LAYOUT(sizeof(tag_t) == 4 && sizeof(int) == 4, "tags and ints are 32-bit");
 #undef UF_DEFS_LAYOUT
+#undef UF_DEFS_ALIGNOF
 #endif
 
 #endif

@@ -15,10 +15,11 @@ using namespace sim;
 namespace {
 
 // Length of a text within a buffer of size bytes, or -1 when it has no
-// terminating zero there.
+// terminating zero there. (Below size, so it fits a long, 32-bit on
+// 64-bit Windows.)
 long bounded_len(const char *s, size_t size) {
   const void *z = std::memchr(s, '\0', size);
-  return z ? static_cast<const char *>(z) - s : -1;
+  return z ? static_cast<long>(static_cast<const char *>(z) - s) : -1;
 }
 
 // True when every coordinate is a number: a host makes no geometry at an
