@@ -19,6 +19,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "sim/host_api.h"
 #include "sim/runner/interactive.h"
 #include "sim/runner/module.h"
+#include "sim/runner/output_file.h"
 #include "sim/runner/readback.h"
 #include "sim/runner/run.h"
 #include "sim/runner/svg.h"
@@ -71,24 +73,17 @@ int with_output_checked(int exit_code) {
   return exit_code == sim::kExitOk ? sim::kExitInternal : exit_code;
 }
 
-// Says on standard error why path could not be written; false.
-bool write_failed(const std::string &path) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  const std::string why = !folder.empty() && !std::filesystem::is_directory(folder, ec)
-                              ? "there is no folder " + folder.string()
-                          : errno ? std::strerror(errno)
-                                  : "the file cannot be written";
+// Writes path whole or not at all; false after saying on standard error
+// why not.
+bool write_file(const std::string &path, const std::function<void(std::ostream &)> &fill) {
+  const std::string why = sim::write_whole(path, fill);
+  if (why.empty()) return true;
   std::fprintf(stderr, "quorne-sim: cannot write %s: %s\n", path.c_str(), why.c_str());
   return false;
 }
 
 bool write_file(const std::string &path, const std::string &text) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  return out ? true : write_failed(path);
+  return write_file(path, [&](std::ostream &out) { out << text; });
 }
 
 // Script answers the run never asked for: a warning, on standard error
@@ -107,12 +102,8 @@ void warn_unused(const std::string &scenario) {
 // The final part as JSON, written to path as it is made; false after
 // saying on standard error why not.
 bool write_json(const std::string &path, const sim::RunInfo &info) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary);
-  if (out) sim::write_final_part(out, info, sim::world());
-  out.close();
-  if (out) return true;
-  return write_failed(path);
+  return write_file(path,
+                    [&](std::ostream &out) { sim::write_final_part(out, info, sim::world()); });
 }
 
 // The module file stays mapped despite the unload: the transcript cannot
@@ -163,6 +154,16 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     if (!write_file(svg_path, sim::svg_drawing(rb, info.scenario_name))) return sim::kExitInternal;
   }
   return info.exit_code;
+}
+
+// Says on standard error when an output would overwrite the scenario or
+// another output; the run is not started then.
+bool outputs_clash(const std::vector<sim::OutputPath> &outputs,
+                   const std::vector<std::string> &scenarios) {
+  const std::string clash = sim::clashing_outputs(outputs, scenarios);
+  if (clash.empty()) return false;
+  std::fprintf(stderr, "quorne-sim: %s\n", clash.c_str());
+  return true;
 }
 
 std::string stem(const std::string &path) {
@@ -249,12 +250,22 @@ int run(int argc, char **argv) {
                      kUsage);
         return sim::kExitScenario;
       }
+      std::vector<sim::OutputPath> outputs;
+      for (const auto &scenario : scenarios)
+        for (const char *extension : {".txt", ".json"})
+          outputs.push_back(
+              {"--out-dir (for " + scenario + ")", out_dir + "/" + stem(scenario) + extension});
+      if (outputs_clash(outputs, scenarios)) return sim::kExitScenario;
       return run_batch(scenarios, module, out_dir);
     }
     if (scenarios.size() != 1) {
       std::fprintf(stderr, "quorne-sim: give exactly one scenario\n%s", kUsage);
       return sim::kExitScenario;
     }
+    std::vector<sim::OutputPath> outputs;
+    if (!json_path.empty() && json_path != "-") outputs.push_back({"--json", json_path});
+    if (!svg_path.empty()) outputs.push_back({"--svg", svg_path});
+    if (outputs_clash(outputs, scenarios)) return sim::kExitScenario;
     return run_one(scenarios[0], module, json_path, svg_path, interactive);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "quorne-sim: internal error: %s\n", e.what());
@@ -272,5 +283,6 @@ int main(int argc, char **argv) {
   // The transcript's bytes are the same on every platform: no CR added.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
+  sim::guard_output_signals();
   return with_output_checked(run(argc, argv));
 }

@@ -2,6 +2,7 @@
 // scenarios whose numbers run past every size, outputs that cannot be
 // written whole, files that never end. Each run is bounded by a timeout,
 // so that a run that loops fails the test instead of hanging it.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,3 +84,79 @@ TEST(HostileRun, ANoteWhoseBoxIsNotFiniteIsRefusedAndTheDrawingEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> names_in(const std::string &dir) {
+  std::vector<std::string> out;
+  for (const auto &e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+// A file size limit stops the write partway (as a full disk does): the run
+// is a runner failure that says why, the file that was at the path before
+// is still there as it was, and no partial file is left beside it.
+TEST(HostileRun, AnOutputNotWrittenWholeLeavesTheEarlierFileAndNoPart) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "ulimit -f is a POSIX shell's";
+#else
+  using quorne_test::shell_quote;
+  for (const char *option : {"--json", "--svg"}) {
+    const quorne_test::TempDir temp;
+    const std::string scenario = temp.file("s.json"), target = temp.file("out");
+    std::ofstream(scenario) << six_holes().dump();
+    std::ofstream(target) << "earlier";
+    // Both outputs of the six holes are over 4 KiB (the limit's unit is 1024 bytes).
+    const std::string line = "ulimit -f 4; exec " + shell_quote(quorne_test::runner_path()) +
+                             " --module " + shell_quote(quorne_test::library_module_path()) + " " +
+                             option + " " + shell_quote(target) + " " + shell_quote(scenario);
+    const RunResult r = quorne_test::run_command("sh -c " + shell_quote(line));
+    EXPECT_EQ(r.exit_code, 1) << option << "\n" << r.err;
+    EXPECT_NE(r.err.find("quorne-sim: cannot write " + target + ": File too large"),
+              std::string::npos)
+        << option << "\n"
+        << r.err;
+    EXPECT_EQ(read_text(target), "earlier") << option;
+    EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out", "s.json"})) << option;
+  }
+#endif
+}
+
+// An output that would overwrite the scenario, or two outputs of one path,
+// however spelt, are refused before the run: nothing is written.
+TEST(HostileRun, OutputsThatNameTheScenarioOrEachOtherAreRefusedBeforeTheRun) {
+  const quorne_test::TempDir temp;
+  const std::string dir = temp.path(), scenario = temp.file("s.json");
+  const std::string text = six_holes().dump();
+  std::ofstream(scenario) << text;
+  fs::create_directories(dir + "/a");
+  fs::create_directories(dir + "/b");
+  std::ofstream(dir + "/a/x.json") << text;
+  std::ofstream(dir + "/b/x.json") << text;
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"--json", scenario, scenario}, "--json " + scenario + " is the scenario"},
+      {{"--svg", dir + "/./a/../s.json", scenario}, "is the scenario " + scenario + " itself"},
+      {{"--json", dir + "/p", "--svg", dir + "/a/../p", scenario}, "--json and --svg both name"},
+      {{"--out-dir", dir + "/a", dir + "/a/x.json"}, "is the scenario " + dir + "/a/x.json"},
+      {{"--out-dir", dir, dir + "/a/x.json", dir + "/b/x.json"}, "both name " + dir + "/x.txt"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> argv = {quorne_test::runner_path(), "--module",
+                                     quorne_test::library_module_path()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const RunResult r = quorne_test::run_program(argv);
+    EXPECT_EQ(r.exit_code, 2) << c.said << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.said << ": the run did not start";
+    EXPECT_EQ(read_text(scenario), text);
+    EXPECT_EQ(read_text(dir + "/a/x.json"), text);
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"a", "b", "s.json"})) << c.said;
+  }
+}

@@ -1,0 +1,45 @@
+// The runner's output files, written whole or not at all: into a new file
+// beside the target, renamed over it once complete, so that a full disk, a
+// file size limit or a signal leaves any earlier file at that path as it
+// was and no partial one; and the checks, made before a run, that no
+// output would overwrite the scenario or another output.
+#ifndef QUORNE_SIM_RUNNER_OUTPUT_FILE_H
+#define QUORNE_SIM_RUNNER_OUTPUT_FILE_H
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Writes what fill puts into its stream to path. fill stops at the first
+// write that fails (the stream throws then). Answers "" when path holds it
+// all, else why not ("there is no folder X", "No space left on device"),
+// the earlier file at path untouched and nothing else left behind.
+std::string write_whole(const std::string &path, const std::function<void(std::ostream &)> &fill);
+
+// The same for a text already made.
+std::string write_whole(const std::string &path, const std::string &text);
+
+// Makes SIGXFSZ a failed write instead of the end of the process, and has
+// SIGINT, SIGTERM and SIGHUP remove the file being written before the
+// process ends as they would end it. Once, at the start.
+void guard_output_signals();
+
+// An output and what gives it, for the checks before a run.
+struct OutputPath {
+  std::string option;  // "--json", "--svg", "--out-dir" ...
+  std::string path;
+};
+
+// "" when every output names a file of its own, none of them a scenario;
+// else what is wrong ("--svg a.json is the scenario a.json itself", "--json
+// and --svg both name x"). Paths are compared as the file system resolves
+// them (a link, "./", ".." or another spelling of one file is that file).
+std::string clashing_outputs(const std::vector<OutputPath> &outputs,
+                             const std::vector<std::string> &scenarios);
+
+}  // namespace sim
+
+#endif
