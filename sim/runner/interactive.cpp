@@ -19,6 +19,7 @@
 #include "sim/runner/readback.h"
 #include "sim/runner/transcript.h"
 #include "sim/text/cp932.h"
+#include "sim/text/nearest.h"
 
 namespace sim {
 namespace {
@@ -53,17 +54,38 @@ bool parse_int(const std::string &s, long &v) {
   return end && *end == '\0' && errno == 0 && v >= INT_MIN && v <= INT_MAX;
 }
 
-// One line from the person, or false at the end of the input.
-bool read_line(Terminal &t, std::string &line) {
-  t.out << "> " << std::flush;
-  if (t.ended || !std::getline(t.in, line)) {
-    t.ended = true;
-    t.out << "(end of input: cancel)\n";
-    return false;
+// The line as one word, or empty when it holds none or several.
+std::string only_word(const std::string &line) {
+  const auto w = words(line);
+  return w.size() == 1 ? w[0] : std::string();
+}
+
+// What help adds to every dialog's own hint.
+const char kCommandsHint[] =
+    "  help shows this again; quit cancels this dialog and every one after it\n";
+
+// One line from the person, or false at the end of the input or after
+// quit. help is answered here, with the dialog's hint, and asked again:
+// neither word is ever taken for an answer or a name.
+bool read_line(Terminal &t, const std::string &hint, std::string &line) {
+  for (;;) {
+    t.out << "> " << std::flush;
+    if (t.ended || !std::getline(t.in, line)) {
+      t.ended = true;
+      t.out << "(end of input: cancel)\n";
+      return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (t.echo) t.out << line << "\n";
+    const std::string command = only_word(line);
+    if (command == "quit") {
+      t.ended = true;
+      t.out << "  quit: this dialog and every one after it are cancelled\n";
+      return false;
+    }
+    if (command != "help") return true;
+    t.out << hint << kCommandsHint;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (t.echo) t.out << line << "\n";
-  return true;
 }
 
 Answer make(Answer::Dialog dialog, const std::string &action, Terminal &t) {
@@ -133,6 +155,20 @@ void list_pickable(const World &w, const DialogPrompt &p, Terminal &t) {
   if (filtered) t.out << "  (" << refused << ", and not listed)\n";
 }
 
+// The names nearest a name typed that names nothing, among the objects
+// the dialog's mask takes, as "; nearest: A, B", or empty.
+std::string nearest_hint(const DialogPrompt &p, const std::string &typed) {
+  std::vector<std::string> names;  // UTF-8, as the person reads them
+  for (const Object &o : world().objects) {
+    if (!o.alive || o.made || o.name.empty()) continue;
+    const char *why = p.refusal ? p.refusal(o) : nullptr;
+    if (!why || std::string(why) != "mask") names.push_back(utf8(o.name));
+  }
+  const std::vector<std::string_view> candidates(names.begin(), names.end());
+  const auto near = nearest_names(typed, candidates);
+  return near.empty() ? "" : "; nearest: " + joined_names(near);
+}
+
 // The object a typed name names, or null after a hint.
 // filtered, when given, is set when the command's filter refuses it.
 const Object *named_object(const DialogPrompt &p, const std::string &typed, Terminal &t,
@@ -140,7 +176,7 @@ const Object *named_object(const DialogPrompt &p, const std::string &typed, Term
   const auto cp932 = utf8_to_cp932(typed);
   const Object *o = cp932 ? find_by_name(*cp932) : nullptr;
   if (!o || o->made) {
-    t.out << "  no object is named \"" << typed << "\"\n";
+    t.out << "  no object is named \"" << typed << "\"" << nearest_hint(p, typed) << "\n";
     return nullptr;
   }
   const char *why = p.refusal ? p.refusal(*o) : nullptr;
@@ -160,10 +196,11 @@ const Object *named_object(const DialogPrompt &p, const std::string &typed, Term
 }
 
 std::optional<Answer> ask_point(const DialogPrompt &p, Terminal &t) {
-  t.out << "\n[point] " << utf8(p.text) << "\n  default " << point_text(p.point) << "\n"
-        << "  type x y (or x y z) to pick a point, ok or an empty line to keep the default; back; "
-           "cancel\n";
-  for (std::string line; read_line(t, line);) {
+  const std::string hint =
+      "  type x y (or x y z) to pick a point, ok or an empty line to keep the default; back; "
+      "cancel; help; quit\n";
+  t.out << "\n[point] " << utf8(p.text) << "\n  default " << point_text(p.point) << "\n" << hint;
+  for (std::string line; read_line(t, hint, line);) {
     const std::string b = button(line);
     if (!b.empty()) return make(Answer::Dialog::Point, b, t);
     std::string spaced = line;
@@ -193,17 +230,35 @@ void show_item(const DialogPrompt &p, size_t k, double value, Terminal &t) {
         << (p.types[k] == 0 ? std::to_string(static_cast<long>(value)) : num(value)) << "\n";
 }
 
+// A menu line with its edits one word each, as a person may type them:
+// "2 = 3" as "2=3", commas and semicolons between edits as spaces.
+std::string edits_spaced(const std::string &line) {
+  std::string out;
+  for (size_t k = 0; k < line.size(); ++k) {
+    const char c = line[k];
+    if (c == '=') {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += '=';
+      while (k + 1 < line.size() && (line[k + 1] == ' ' || line[k + 1] == '\t')) ++k;
+    } else {
+      out += c == ',' || c == ';' || c == '\t' ? ' ' : c;
+    }
+  }
+  return out;
+}
+
 std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
   t.out << "\n[menu] " << utf8(p.text) << "\n";
   std::vector<double> values = p.values;
   for (size_t k = 0; k < p.labels.size(); ++k) show_item(p, k, values[k], t);
-  t.out << "  type ITEM=VALUE to change an item (several may stand on one line), then ok or an "
-           "empty line;"
-           " back; cancel\n";
+  const std::string hint =
+      "  type ITEM=VALUE to change an item (several may stand on one line), then ok or an "
+      "empty line; back; cancel; help; quit\n";
+  t.out << hint;
   std::map<int, double> edits;
-  for (std::string line; read_line(t, line);) {
+  for (std::string line; read_line(t, hint, line);) {
     // Edits, then perhaps a button word closing the line.
-    auto typed = words(line);
+    auto typed = words(edits_spaced(line));
     const std::string b = typed.empty() ? "ok" : button(typed.back());
     if (!typed.empty() && !b.empty()) typed.pop_back();
     for (const std::string &w : typed) {
@@ -245,9 +300,11 @@ std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
 std::optional<Answer> ask_single(const World &w, const DialogPrompt &p, Terminal &t) {
   t.out << "\n[single selection] " << utf8(p.text) << " (" << utf8(p.title) << ")\n";
   list_pickable(w, p, t);
-  t.out << "  type a name to pick it, ok or an empty line to accept with nothing picked; back; "
-           "cancel\n";
-  for (std::string line; read_line(t, line);) {
+  const std::string hint =
+      "  type a name to pick it, ok or an empty line to accept with nothing picked; back; "
+      "cancel; help; quit\n";
+  t.out << hint;
+  for (std::string line; read_line(t, hint, line);) {
     const std::string b = button(line);
     if (!b.empty()) return make(Answer::Dialog::Single, b, t);
     const auto typed = words(line);
@@ -278,11 +335,13 @@ std::optional<Answer> ask_class(const World &w, const DialogPrompt &p, Terminal 
     }
   }
   list_pickable(w, p, t);
-  t.out << "  type names to pick them (-NAME takes one back), then ok or an empty line to accept; "
-           "back; cancel\n";
+  const std::string hint =
+      "  type names to pick them (-NAME takes one back), then ok or an empty line to accept; "
+      "back; cancel; help; quit\n";
+  t.out << hint;
   std::vector<std::string> picks;     // as the dialog is to get them
   std::vector<std::string> selected;  // what stays selected, for the person
-  for (std::string line; read_line(t, line);) {
+  for (std::string line; read_line(t, hint, line);) {
     // Names, then perhaps a button word closing the line.
     auto typed = words(line);
     std::string b = typed.empty() ? "ok" : button(typed.back());

@@ -5,9 +5,9 @@
 //   quorne-sim [--module PATH] --out-dir DIR SCENARIO...
 //   quorne-sim --help | --version
 //
-// --svg draws what the command left; --interactive asks the dialogs at the
-// terminal instead of taking the scenario's script (its part, host and
-// faults still count).
+// --svg draws what the command left; --interactive asks the dialogs on
+// standard error and reads the answers from standard input instead of
+// taking the scenario's script (its part, host and faults still count).
 //
 // The second form runs several scenarios in one process and writes, for
 // each, DIR/<name>.txt (the transcript) and DIR/<name>.json; it prints one
@@ -50,7 +50,9 @@ const char kUsage[] =
     "                  quorne.dll on Windows, beside quorne-sim)\n"
     "  --json FILE     the final part as JSON\n"
     "  --svg FILE      a drawing of the lines, notes and numbered holes the command left\n"
-    "  --interactive   the dialogs asked at the terminal; the scenario's script is not used\n"
+    "  --interactive   the dialogs asked at the terminal (on standard error, answers read from\n"
+    "                  standard input; help and quit work in every dialog); the scenario's\n"
+    "                  script is not used; the transcript still goes to standard output\n"
     "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt (its transcript or\n"
     "                  error) and DIR/NAME.json (its final part) instead of printing them;\n"
     "                  DIR must exist; one line per scenario with its exit code\n"
@@ -124,15 +126,18 @@ bool stdin_is_terminal() {
 
 int run_one(const std::string &scenario, const std::string &module, const std::string &json_path,
             const std::string &svg_path, bool interactive) {
-  sim::Terminal terminal{std::cin, std::cout};
+  // The dialogs on standard error, so that the transcript on standard
+  // output can go to a file or a pipe while the person answers.
+  sim::Terminal terminal{std::cin, std::cerr};
   terminal.echo = !stdin_is_terminal();
   sim::RunInfo info = sim::run_scenario(scenario, module, [&](sim::World &w) {
     if (interactive) sim::install_terminal_answers(w, terminal);
   });
+  info.typed = interactive;
   if (interactive) {
     sim::world().answer_source = nullptr;
     sim::show_new_events(sim::world(), terminal);
-    std::cout << "\n" << std::flush;
+    std::cerr << "\n" << std::flush;
   }
   if (info.exit_code == sim::kExitScenario) {
     std::fprintf(stderr, "quorne-sim: scenario error in %s: %s\n", scenario.c_str(),

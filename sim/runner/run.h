@@ -44,6 +44,7 @@ LoadedObject loaded_object(const Object &o);
 struct RunInfo {
   std::string scenario_name;    // the file's base name, as transcripts show it
   std::string description;      // UTF-8, from the scenario
+  bool typed = false;           // answered at a terminal, not by the script
   std::string module_name;      // the module's base name, without extension
   int unload_answer = 0;        // what ufusr_ask_unload answered
   bool unloaded = false;        // the module was unloaded after the run

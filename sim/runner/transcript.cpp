@@ -321,7 +321,12 @@ std::string transcript(const RunInfo &info, const World &w) {
   std::ostringstream out;
   out << "quorne-sim " << kVersion << "\n";
   out << "scenario: " << info.scenario_name << "\n";
-  if (!info.description.empty()) out << "description: " << info.description << "\n";
+  // The description tells of the script's answers: not of a run answered
+  // at the terminal.
+  if (info.typed)
+    out << "answers: typed at the terminal, not the scenario's script\n";
+  else if (!info.description.empty())
+    out << "description: " << info.description << "\n";
   out << "module: " << info.module_name << "\n";
 
   section(out, "session");

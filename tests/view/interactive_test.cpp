@@ -76,9 +76,16 @@ TEST_P(TypedAnswers, GiveTheScriptedRunsPartSessionAndTranscript) {
   // dialog also asks the command's filter about each object it lists, as a
   // host's cursor does passing over it, inside the dialog (depth 1).
   EXPECT_EQ(outside_callbacks(typed.part["trace"]), outside_callbacks(scripted.part["trace"]));
-  // After the session the transcript follows, as a scripted run prints it.
-  ASSERT_GE(typed.out.size(), scripted.out.size());
-  EXPECT_EQ(typed.out.substr(typed.out.size() - scripted.out.size()), scripted.out);
+  // The dialogs went to standard error; standard output holds the
+  // transcript alone, as a scripted run prints it but for the line that
+  // says who answered (the scenario's description tells of its script).
+  EXPECT_NE(typed.err.find("\n[point] "), std::string::npos) << typed.err;
+  std::string expected = scripted.out;
+  const size_t description = expected.find("\ndescription: ");
+  ASSERT_NE(description, std::string::npos) << "each of these scenarios has a description";
+  expected.replace(description + 1, expected.find('\n', description + 1) - description,
+                   "answers: typed at the terminal, not the scenario's script\n");
+  EXPECT_EQ(typed.out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, TypedAnswers,
@@ -106,24 +113,24 @@ TEST(Interactive, ShowsEachDialogsTextsValuesAndWhatCanBePicked) {
   // The view dialog: its message and title, the two views with their scale,
   // and nothing that is not a view.
   const size_t view = find_or_fail(
-      r.out, "[single selection] クオルネ　ビューを選択 (番号を書き込むビューを選択)\n");
-  find_or_fail(r.out, "    TOP@1    view, scale 0.5\n    FRONT@2  view, scale 0.5\n  type a name",
+      r.err, "[single selection] クオルネ　ビューを選択 (番号を書き込むビューを選択)\n");
+  find_or_fail(r.err, "    TOP@1    view, scale 0.5\n    FRONT@2  view, scale 0.5\n  type a name",
                view);
-  EXPECT_EQ(r.out.find("HOLE_A1  circle"), std::string::npos)
+  EXPECT_EQ(r.err.find("HOLE_A1  circle"), std::string::npos)
       << "holes are not offered for the view";
   // The origin offered first at (0, 0, 0), then, after Back from the table
   // point, the origin picked before.
   const size_t origin =
-      find_or_fail(r.out, "[point] クオルネ　座標原点を指定\n  default (0, 0, 0)\n");
+      find_or_fail(r.err, "[point] クオルネ　座標原点を指定\n  default (0, 0, 0)\n");
   const size_t table =
-      find_or_fail(r.out, "[point] クオルネ　表の左上点を指定\n  default (0, 0, 0)\n", origin);
-  find_or_fail(r.out, "[point] クオルネ　座標原点を指定\n  default (50, 100, 0)\n", table);
+      find_or_fail(r.err, "[point] クオルネ　表の左上点を指定\n  default (0, 0, 0)\n", origin);
+  find_or_fail(r.err, "[point] クオルネ　座標原点を指定\n  default (50, 100, 0)\n", table);
   // The table point asked again with the origin's pick kept, then the
   // settings with their values; the input ends there: Cancel.
-  const size_t menu = find_or_fail(r.out, "[menu] クオルネ　設定\n");
-  find_or_fail(r.out, "   2  小数点以下桁数 = 2\n", menu);
-  find_or_fail(r.out, "   6  アスペクト比   = 0.7\n", menu);
-  find_or_fail(r.out, "(end of input: cancel)", menu);
+  const size_t menu = find_or_fail(r.err, "[menu] クオルネ　設定\n");
+  find_or_fail(r.err, "   2  小数点以下桁数 = 2\n", menu);
+  find_or_fail(r.err, "   6  アスペクト比   = 0.7\n", menu);
+  find_or_fail(r.err, "(end of input: cancel)", menu);
   EXPECT_TRUE(quorne_test::made_objects(r.part).empty());
   EXPECT_TRUE(r.part["marks"].empty());
 }
@@ -137,22 +144,22 @@ TEST(Interactive, HolesTheFilterRefusesAreNotOfferedAndARefusedPickSaysWhy) {
                            "TOP@1\n50 100\n150 190\n1=10\nok\nHOLE_B1 HOLE_A1 ok\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const size_t holes =
-      find_or_fail(r.out, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
+      find_or_fail(r.err, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
   const size_t listed =
-      find_or_fail(r.out, "    HOLE_A1  circle, diameter 10, centre (10, 10, 0)\n", holes);
-  const size_t typed = find_or_fail(r.out, "  type names to pick them", listed);
-  const std::string list = r.out.substr(holes, typed - holes);
+      find_or_fail(r.err, "    HOLE_A1  circle, diameter 10, centre (10, 10, 0)\n", holes);
+  const size_t typed = find_or_fail(r.err, "  type names to pick them", listed);
+  const std::string list = r.err.substr(holes, typed - holes);
   EXPECT_EQ(list.find("HOLE_B1"), std::string::npos) << list;
   EXPECT_EQ(list.find("HOLE_B2"), std::string::npos) << list;
   find_or_fail(
       list,
       "  (2 objects the dialog would show are refused by the command's filter, and not listed)\n");
   const size_t told = find_or_fail(
-      r.out, "  \"HOLE_B1\" is refused by the command's filter (circle, diameter 6", typed);
+      r.err, "  \"HOLE_B1\" is refused by the command's filter (circle, diameter 6", typed);
   const size_t refused =
-      find_or_fail(r.out, "  refused HOLE_B1: the command's filter refused it\n", told);
-  find_or_fail(r.out, "  picked HOLE_A1\n", refused);
-  find_or_fail(r.out, "  answered ok, 1 selected\n", refused);
+      find_or_fail(r.err, "  refused HOLE_B1: the command's filter refused it\n", told);
+  find_or_fail(r.err, "  picked HOLE_A1\n", refused);
+  find_or_fail(r.err, "  answered ok, 1 selected\n", refused);
   EXPECT_EQ(quorne_test::note_texts(r.part).size(), 4u + 4u + 1u)
       << "the header, one row and its number";
 }
@@ -163,16 +170,17 @@ TEST(Interactive, NothingToPickIsExplainedAndAcceptingEmptyEndsTheCommand) {
   const auto r =
       run_typed(quorne_test::source_dir() + "/" + kSixHoles, "FRONT@2\n50 100\n150 190\n\nok\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  const size_t holes = find_or_fail(r.out, "[class selection] ");
-  const size_t none = find_or_fail(r.out,
+  const size_t holes = find_or_fail(r.err, "[class selection] ");
+  const size_t none = find_or_fail(r.err,
                                    "  nothing in the part can be picked here: 6 objects the dialog "
                                    "would show are refused by the command's filter\n",
                                    holes);
-  const size_t answered = find_or_fail(r.out, "  answered ok, 0 selected\n", none);
+  const size_t answered = find_or_fail(r.err, "  answered ok, 0 selected\n", none);
   const size_t ends =
-      find_or_fail(r.out, "  nothing picked: the command ends, as Cancel does\n", answered);
-  EXPECT_EQ(r.out.find("[class selection] ", holes + 1), std::string::npos) << "no dialog after it";
-  EXPECT_LT(ends, r.out.find("scenario: six_holes.json")) << "said before the transcript";
+      find_or_fail(r.err, "  nothing picked: the command ends, as Cancel does\n", answered);
+  EXPECT_EQ(r.err.find("[class selection] ", holes + 1), std::string::npos) << "no dialog after it";
+  EXPECT_NE(ends, std::string::npos);
+  EXPECT_EQ(r.out.find("nothing picked"), std::string::npos) << "not in the transcript";
   EXPECT_TRUE(quorne_test::made_objects(r.part).empty());
 }
 
@@ -181,11 +189,11 @@ TEST(Interactive, OffersTheHolesWithTheirTypeAndDiameter) {
       run_typed(quorne_test::source_dir() + "/" + kSixHoles, "TOP@1\n50 100\n150 190\n\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const size_t holes =
-      find_or_fail(r.out, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
-  find_or_fail(r.out, "    HOLE_A1  circle, diameter 10, centre (10, 10, 0)\n", holes);
-  find_or_fail(r.out, "    HOLE_B1  circle, diameter 6, centre (40, 40, 0)\n", holes);
-  find_or_fail(r.out, "    BORE_A4  cylinder, diameter 10, centre (10, 70, 0)\n", holes);
-  EXPECT_EQ(r.out.find("TOP@1    view", holes), std::string::npos)
+      find_or_fail(r.err, "[class selection] クオルネ　要素を選択 (表にする円弧や円筒を選択)\n");
+  find_or_fail(r.err, "    HOLE_A1  circle, diameter 10, centre (10, 10, 0)\n", holes);
+  find_or_fail(r.err, "    HOLE_B1  circle, diameter 6, centre (40, 40, 0)\n", holes);
+  find_or_fail(r.err, "    BORE_A4  cylinder, diameter 10, centre (10, 70, 0)\n", holes);
+  EXPECT_EQ(r.err.find("TOP@1    view", holes), std::string::npos)
       << "views are not offered for the holes";
 }
 
@@ -218,16 +226,21 @@ TEST_P(AskedAgain, WithAHintUntilTheAnswerFits) {
     typed = view + points + menu + b.lines + holes;
   const auto r = run_typed(path, typed);
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  find_or_fail(r.out, b.hint);
+  find_or_fail(r.err, b.hint);
   const auto scripted = quorne_test::run_scenario_file(path);
-  EXPECT_EQ(r.part["objects"], scripted.part["objects"]) << r.out;
+  EXPECT_EQ(r.part["objects"], scripted.part["objects"]) << r.err;
   EXPECT_EQ(r.part["events"], scripted.part["events"]) << "the hints never reached the host";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Typing, AskedAgain,
     testing::Values(
-        BadTyping{"view_unknown_name", "TOP\n", "  no object is named \"TOP\"\n"},
+        BadTyping{"view_unknown_name", "TOP\n", "  no object is named \"TOP\"; nearest: TOP@1\n"},
+        BadTyping{"view_unlike_any_name", "XYZZY\n", "  no object is named \"XYZZY\"\n"},
+        BadTyping{"view_help", "help\n",
+                  "> help\n  type a name to pick it, ok or an empty line to accept with nothing "
+                  "picked; back; cancel; help; quit\n  help shows this again; quit cancels this "
+                  "dialog and every one after it\n> "},
         BadTyping{"view_not_a_view", "HOLE_A1\n",
                   "  \"HOLE_A1\" cannot be picked here: it is an arc\n"},
         BadTyping{"view_two_names", "TOP@1 FRONT@2\n", "  this dialog takes one name\n"},
@@ -235,13 +248,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "  a point is two or three numbers, such as: 50 100\n"},
         BadTyping{"point_one_number", "50\n", "  a point is two or three numbers"},
         BadTyping{"point_four_numbers", "1 2 3 4\n", "  a point is two or three numbers"},
+        BadTyping{"point_help", " help \n", "help shows this again"},
+        BadTyping{"menu_help", "help\n", "help shows this again"},
         BadTyping{"menu_no_equals", "2\n",
                   "  \"2\": write an item's number, =, and its value, such as 2=3\n"},
         BadTyping{"menu_no_such_item", "14=1\n", "  there is no item 14: the items are 0 to 13\n"},
         BadTyping{"menu_fraction_for_integer", "2=1.5\n",
                   "  item 2 takes a whole number, not \"1.5\"\n"},
         BadTyping{"menu_word_for_real", "4=big\n", "  item 4 takes a number, not \"big\"\n"},
-        BadTyping{"holes_unknown_name", "HOLE_Z\n", "  no object is named \"HOLE_Z\"\n"},
+        BadTyping{"holes_unknown_name", "HOLE_Z\n",
+                  "  no object is named \"HOLE_Z\"; nearest: HOLE_A1, HOLE_B1, HOLE_A2\n"},
+        BadTyping{"holes_misspelt_name", "HOLE_A7 BORE_4A\n",
+                  "  no object is named \"HOLE_A7\"; nearest: HOLE_A1, HOLE_A2, HOLE_B1\n"
+                  "  no object is named \"BORE_4A\"; nearest: BORE_A4, BORE_A3\n"},
+        BadTyping{"holes_help", "help\n", "help shows this again"},
         BadTyping{"holes_a_view", "TOP@1\n", "  \"TOP@1\" cannot be picked here: it is a view\n"},
         BadTyping{"holes_take_back_unselected", "-HOLE_A1\n", "  \"HOLE_A1\" is not selected\n"}),
     [](const testing::TestParamInfo<BadTyping> &info) { return std::string(info.param.name); });
@@ -251,9 +271,9 @@ TEST(Interactive, ATakenBackPickIsDeselectedAndAPickTwiceIsRefusedBeforeTheHost)
       run_typed(quorne_test::source_dir() + "/" + kSixHoles,
                 "TOP@1\n50 100\n150 190\n\nHOLE_A1 HOLE_B1 HOLE_B1\n-HOLE_A1 ok\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  find_or_fail(r.out, "  \"HOLE_B1\" is selected already\n");
-  find_or_fail(r.out, "  selected: HOLE_A1 HOLE_B1\n");
-  find_or_fail(r.out, "  deselected HOLE_A1\n");
+  find_or_fail(r.err, "  \"HOLE_B1\" is selected already\n");
+  find_or_fail(r.err, "  selected: HOLE_A1 HOLE_B1\n");
+  find_or_fail(r.err, "  deselected HOLE_A1\n");
   // One row: B1's, numbered 1 at its hole.
   const auto notes = quorne_test::note_texts(r.part);
   EXPECT_EQ(notes, (std::vector<std::string>{"番号", "直径", "Ｘ", "Ｙ", "1", "1", "6.00", "40.00",
@@ -285,11 +305,37 @@ TEST(Interactive, BackAndCancelAreAnswersInEveryDialog) {
 TEST(Interactive, TheEndOfTheInputCancelsEveryDialogFromThenOn) {
   const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles, "TOP@1\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  find_or_fail(r.out, "(end of input: cancel)");
+  find_or_fail(r.err, "(end of input: cancel)");
   const auto answers = quorne_test::events_of(r.part, "answered");
   ASSERT_EQ(answers.size(), 2u) << "the view, then the origin cancelled; the command ended";
   EXPECT_EQ(answers[1]["text"], "cancel");
   EXPECT_TRUE(r.part["marks"].empty());
+}
+
+// quit cancels the dialog it is typed in and every one after it; the
+// lines after it are never read.
+TEST(Interactive, QuitCancelsThisDialogAndEveryOneAfter) {
+  const auto r =
+      run_typed(quorne_test::source_dir() + "/" + kSixHoles, "TOP@1\n50 100\nquit\n150 190\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  find_or_fail(r.err, "> quit\n  quit: this dialog and every one after it are cancelled\n");
+  std::vector<std::string> answers;
+  for (const auto &e : quorne_test::events_of(r.part, "answered")) answers.push_back(e["text"]);
+  EXPECT_EQ(answers, (std::vector<std::string>{"ok, 1 selected", "ok (50, 100, 0)", "cancel"}));
+  EXPECT_TRUE(quorne_test::made_objects(r.part).empty());
+}
+
+// Settings typed as a person types them: spaces around =, commas or
+// semicolons between edits.
+TEST(Interactive, SettingsEditsAreReadAsMeantWithSpacesAndCommas) {
+  for (const char *line : {"2 = 3, 4=2", "2=3,4=2", "2 =3 ; 4= 2", "2=3 4=2 ok"}) {
+    const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles,
+                             std::string("TOP@1\n50 100\n150 190\n") + line + "\n\ncancel\n");
+    ASSERT_EQ(r.exit_code, 0) << line << "\n" << r.err;
+    const auto answers = quorne_test::events_of(r.part, "answered");
+    ASSERT_GE(answers.size(), 4u) << line << "\n" << r.err;
+    EXPECT_EQ(answers[3]["text"], "ok; 2 小数点以下桁数 = 3, 4 文字サイズ = 2") << line;
+  }
 }
 
 TEST(Interactive, MessageBoxesShowBeforeTheDialogOpensAgain) {
@@ -297,8 +343,8 @@ TEST(Interactive, MessageBoxesShowBeforeTheDialogOpensAgain) {
   const auto r = run_typed(quorne_test::source_dir() + "/" + kSixHoles,
                            "TOP@1\n50 100\n150 190\n0=0\n\ncancel\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  const size_t box = find_or_fail(r.out, "[message box] 最初の番号 は 1 以上を記入して下さい。\n");
-  find_or_fail(r.out, "[menu] クオルネ　設定\n", box);
+  const size_t box = find_or_fail(r.err, "[message box] 最初の番号 は 1 以上を記入して下さい。\n");
+  find_or_fail(r.err, "[menu] クオルネ　設定\n", box);
 }
 
 }  // namespace
