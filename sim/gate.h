@@ -12,6 +12,7 @@
 
 #include "sim/sim_api.h"
 #include "sim/status.h"
+#include "sim/text/cp932_bytes.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -76,11 +77,6 @@ SIM_API void change_note_prefs(tag_t tag, const NotePrefs &prefs, const Vec3 &or
 
 // Host-allocated arrays, counted until UF_free releases them.
 SIM_API void *allocate(size_t count, size_t size, const char *op);
-
-// A lead byte of code page 932: the first of a two-byte character.
-inline bool cp932_lead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // What is wrong with a text as code page 932 (a lead byte without its
 // trail byte, a byte that is no character), or "" when it is well formed.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "sim/text/cp932_bytes.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -16,16 +18,13 @@
 namespace sim {
 namespace {
 
-bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-bool is_single(unsigned char b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
-
 // Length of the CP932 character at s[i]: 1 or 2, or 0 when the bytes there
 // do not form a character.
 size_t char_length(std::string_view s, size_t i) {
   const auto b = static_cast<unsigned char>(s[i]);
-  if (is_single(b)) return 1;
-  if (is_lead(b) && i + 1 < s.size() && is_trail(static_cast<unsigned char>(s[i + 1]))) return 2;
+  if (cp932_single(b)) return 1;
+  if (cp932_lead(b) && i + 1 < s.size() && cp932_trail(static_cast<unsigned char>(s[i + 1])))
+    return 2;
   return 0;
 }
 

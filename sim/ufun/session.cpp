@@ -112,7 +112,7 @@ extern "C" SIM_HOST int UF_get_fail_message(int fail_code, char message[UF_UI_MA
         size_t len = 0;
         while (len < text.size()) {
           unsigned char c = static_cast<unsigned char>(text[len]);
-          size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
+          size_t width = cp932_lead(c) ? 2 : 1;
           if (len + width > UF_UI_MAX_STRING_LEN || len + width > text.size()) break;
           len += width;
         }

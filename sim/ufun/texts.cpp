@@ -10,11 +10,6 @@ namespace sim {
 
 namespace {
 
-bool trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-
-// A byte that stands alone: ASCII (controls included) and half-width katakana.
-bool single(unsigned char c) { return c <= 0x7F || (c >= 0xA1 && c <= 0xDF); }
-
 std::string hex(unsigned char c) {
   char b[8];
   std::snprintf(b, sizeof b, "0x%02X", c);
@@ -26,12 +21,12 @@ std::string hex(unsigned char c) {
 std::string cp932_fault(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (single(c)) continue;
+    if (cp932_single(c)) continue;
     if (!cp932_lead(c)) return "byte " + std::to_string(i) + " (" + hex(c) + ") is no character";
     if (i + 1 == s.size())
       return "lead byte " + hex(c) + " at byte " + std::to_string(i) + " ends the text";
     const auto t = static_cast<unsigned char>(s[i + 1]);
-    if (!trail(t))
+    if (!cp932_trail(t))
       return "lead byte " + hex(c) + " at byte " + std::to_string(i) + " is followed by " + hex(t);
     ++i;
   }
