@@ -33,6 +33,11 @@
 
 #include "host/uf_defs.h"
 #include "sim/sim_api.h"
+#include "sim/util/array_view.h"
+#include "sim/util/block_list.h"
+#include "sim/util/call_counts.h"
+#include "sim/util/out_of_line.h"
+#include "sim/util/vec.h"
 
 namespace sim {
 
@@ -87,23 +92,6 @@ struct ViewData {
   bool operator==(const ViewData &o) const;
 };
 
-// Read-only view of one array of a shared set of preferences: reads as the
-// array itself (p.mpi[k], p.mpi.size(), p.mpi.data()).
-template <class T, size_t N>
-class PrefsArrayView {
- public:
-  explicit PrefsArrayView(const std::array<T, N> &a) : a_(&a) {}
-  const T &operator[](size_t k) const { return (*a_)[k]; }
-  static constexpr size_t size() { return N; }
-  const T *data() const { return a_->data(); }
-  const T *begin() const { return a_->data(); }
-  const T *end() const { return a_->data() + N; }
-  operator const std::array<T, N> &() const { return *a_; }
-
- private:
-  const std::array<T, N> *a_;
-};
-
 // All zero and no symbols: the preferences of an object that is no note.
 SIM_API const Prefs &zero_prefs() noexcept;
 
@@ -128,8 +116,8 @@ class NotePrefs {
   // The set itself, for sharing it with another note.
   const std::shared_ptr<const Prefs> &shared() const noexcept { return p_; }
 
-  PrefsArrayView<int, UF_DRF_MPI_SIZE> mpi;
-  PrefsArrayView<double, UF_DRF_MPR_SIZE> mpr;
+  ArrayView<int, UF_DRF_MPI_SIZE> mpi;
+  ArrayView<double, UF_DRF_MPR_SIZE> mpr;
 
  private:
   static const Prefs &empty() noexcept { return zero_prefs(); }
@@ -165,50 +153,6 @@ struct NoteData {
   bool operator==(const NoteData &o) const;
 };
 
-// One kind's own fields in an object, held out of line so that objects of
-// the other kinds do not carry them (an arc would carry some 400 bytes of
-// face, view, line and note). It is a value all the same: it reads as a
-// default T until one is set, and copies and compares as the T it holds.
-// Read through -> and * (or as const T &); writing through a mutable ->
-// or * makes its T first.
-template <class T>
-class OutOfLine {
- public:
-  OutOfLine() = default;
-  OutOfLine(const T &v) : p_(std::make_unique<T>(v)) {}
-  OutOfLine(const OutOfLine &o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-  OutOfLine(OutOfLine &&) noexcept = default;
-  OutOfLine &operator=(const OutOfLine &o) {
-    if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-    return *this;
-  }
-  OutOfLine &operator=(OutOfLine &&) noexcept = default;
-  OutOfLine &operator=(const T &v) {
-    edit() = v;
-    return *this;
-  }
-
-  const T &get() const { return p_ ? *p_ : unset(); }
-  operator const T &() const { return get(); }
-  const T &operator*() const { return get(); }
-  const T *operator->() const { return &get(); }
-  T &operator*() { return edit(); }
-  T *operator->() { return &edit(); }
-  friend bool operator==(const OutOfLine &a, const OutOfLine &b) { return a.get() == b.get(); }
-  friend bool operator!=(const OutOfLine &a, const OutOfLine &b) { return !(a == b); }
-
- private:
-  T &edit() {
-    if (!p_) p_ = std::make_unique<T>();
-    return *p_;
-  }
-  static const T &unset() {
-    static const T none{};
-    return none;
-  }
-  std::unique_ptr<T> p_;  // null: a default T
-};
-
 struct Object {
   // What every query reads first, then the arc's and the matrix's values,
   // side by side: a hole's queries touch as few cache lines as they can.
@@ -233,69 +177,6 @@ struct Object {
 
   SIM_API bool operator==(const Object &) const;  // compares every field
   bool operator!=(const Object &o) const { return !(*this == o); }
-};
-
-// The part's objects, by index, in blocks of a fixed size: the list grows
-// without moving an object (no copy of the part as it grows, and a
-// reference to an object stays good), and it reads as a vector: size(),
-// [i], back(), a range for, and a std::vector copy by conversion.
-class ObjectList {
- public:
-  static constexpr size_t kBlock = 512;
-
-  template <class List, class Item>
-  class Iter {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Object;
-    using difference_type = std::ptrdiff_t;
-    using pointer = Item *;
-    using reference = Item &;
-    Iter(List *list, size_t i) : list_(list), i_(i) {}
-    Item &operator*() const { return (*list_)[i_]; }
-    Item *operator->() const { return &(*list_)[i_]; }
-    Iter &operator++() {
-      ++i_;
-      return *this;
-    }
-    Iter operator++(int) {
-      Iter was = *this;
-      ++i_;
-      return was;
-    }
-    bool operator==(const Iter &o) const { return i_ == o.i_ && list_ == o.list_; }
-    bool operator!=(const Iter &o) const { return !(*this == o); }
-
-   private:
-    List *list_;
-    size_t i_;
-  };
-  using iterator = Iter<ObjectList, Object>;
-  using const_iterator = Iter<const ObjectList, const Object>;
-
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  Object &operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-  const Object &operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-  Object &back() { return (*this)[size_ - 1]; }
-  const Object &back() const { return (*this)[size_ - 1]; }
-  Object &push_back(Object o) {
-    if (blocks_.empty() || blocks_.back().size() == kBlock) blocks_.emplace_back();
-    std::vector<Object> &last = blocks_.back();
-    if (last.capacity() < kBlock) last.reserve(kBlock);  // never grown past it
-    last.push_back(std::move(o));
-    ++size_;
-    return last.back();
-  }
-  iterator begin() { return iterator(this, 0); }
-  iterator end() { return iterator(this, size_); }
-  const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, size_); }
-  operator std::vector<Object>() const { return std::vector<Object>(begin(), end()); }
-
- private:
-  std::vector<std::vector<Object>> blocks_;  // each of at most kBlock
-  size_t size_ = 0;
 };
 
 // One entry of the undo journal: an object created, or one change to an
@@ -416,95 +297,8 @@ struct Allocation {
   size_t count;    // number of elements
 };
 
-// Values kept by the address of a string literal (an operation's name):
-// open addressing over a fixed power-of-two array, found without a division
-// or reading the text. When full it keeps no more, and find answers null.
-template <class V, size_t N = 128>
-class LiteralTable {
-  static_assert((N & (N - 1)) == 0, "N must be a power of two");
-
- public:
-  V *find(const char *key) {
-    for (size_t k = 0, i = start(key); k < N; ++k, i = (i + 1) & (N - 1)) {
-      if (keys_[i] == key) return &values_[i];
-      if (!keys_[i]) return nullptr;
-    }
-    return nullptr;
-  }
-  void add(const char *key, V value) {
-    for (size_t k = 0, i = start(key); k < N; ++k, i = (i + 1) & (N - 1))
-      if (!keys_[i]) {
-        keys_[i] = key;
-        values_[i] = value;
-        return;
-      }
-  }
-  void clear() { keys_.fill(nullptr); }
-
- private:
-  static size_t start(const char *key) {
-    // Fibonacci hashing: the address's high product bits pick the slot.
-    return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
-                               (64 - kBits)) &
-           (N - 1);
-  }
-  static constexpr unsigned kBits = [] {
-    unsigned b = 0;
-    while ((size_t{1} << b) < N) ++b;
-    return b;
-  }();
-  std::array<const char *, N> keys_{};
-  std::array<V, N> values_{};
-};
-
-// Calls made, by operation name, in name order. Reads as the std::map it
-// holds (find, count, at, [], a range for); the choke point reaches an
-// operation's count through of(), by the address of the operation's name,
-// a string literal, without comparing names. Entries are never erased, so
-// the counts of() finds stay where they are.
-class CallCounts {
- public:
-  using Map = std::map<std::string, int, std::less<>>;
-
-  CallCounts() = default;
-  CallCounts(const CallCounts &o) : counts_(o.counts_) {}
-  CallCounts(CallCounts &&o) = default;  // moves the entries themselves
-  CallCounts &operator=(const CallCounts &o) {
-    counts_ = o.counts_;
-    by_address_.clear();
-    return *this;
-  }
-  CallCounts &operator=(CallCounts &&o) = default;
-
-  Map::const_iterator begin() const { return counts_.begin(); }
-  Map::const_iterator end() const { return counts_.end(); }
-  Map::const_iterator find(std::string_view op) const { return counts_.find(op); }
-  size_t size() const { return counts_.size(); }
-  bool empty() const { return counts_.empty(); }
-  size_t count(std::string_view op) const { return counts_.count(op); }
-  const int &at(std::string_view op) const {
-    auto it = counts_.find(op);
-    if (it == counts_.end()) throw std::out_of_range("no calls of " + std::string(op));
-    return it->second;
-  }
-  int &operator[](std::string_view op) {
-    auto it = counts_.find(op);
-    if (it == counts_.end()) it = counts_.emplace(std::string(op), 0).first;
-    return it->second;
-  }
-  // The count of op (a string literal), made at 0 when op has none yet.
-  int &of(const char *op) {
-    if (Map::value_type **hit = by_address_.find(op)) return (*hit)->second;
-    auto it = counts_.find(std::string_view(op));
-    if (it == counts_.end()) it = counts_.emplace(op, 0).first;
-    by_address_.add(op, &*it);
-    return it->second;
-  }
-
- private:
-  Map counts_;
-  LiteralTable<Map::value_type *> by_address_;  // into counts_
-};
+// The part's objects, by index (tag - kFirstTag).
+using ObjectList = BlockList<Object>;
 
 constexpr size_t kNoEntry = static_cast<size_t>(-1);
 
@@ -573,6 +367,10 @@ SIM_API World &world();  // the one instance, owned by libufun
 // A fresh world: no objects but the part and the absolute WCS, default
 // preferences, nothing scripted. Releases arrays still handed out.
 SIM_API void reset_world();
+// The one place objects are made: the next tag, of the kind and host type
+// given, appended to the part with every other field at its default. The
+// builders name what they load; the host's operations journal what they make.
+SIM_API Object &new_object(Kind kind, int type);
 
 }  // namespace sim
 

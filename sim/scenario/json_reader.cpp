@@ -444,7 +444,7 @@ std::array<double, 2> Value::vec2() const {
 
 Vec3 Value::unit3() const {
   const Vec3 v = vec3();
-  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  const double len = std::sqrt(dot(v, v));
   if (len == 0) fail("must not be the zero vector");
   if (std::fabs(len - 1) > kUnitTolerance) fail("must be a unit vector (its length is not 1)");
   return v;

@@ -43,12 +43,7 @@ struct Wcs {
 
 struct View {
   std::string name;  // code page 932
-  double scale = 1.0;
-  Mat9 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  Vec3 model_ref{0, 0, 0};
-  std::array<double, 2> drawing_ref{0, 0};
-  int scale_status = 0;
-  int orientation_status = 0;
+  ViewData data;     // the world's own record, as the view gets it
   int color = 1;
 };
 

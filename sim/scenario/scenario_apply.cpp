@@ -11,16 +11,7 @@ size_t apply(const Scenario &s, World &w) {
   w.prefs = s.prefs;
   if (s.wcs) set_wcs(s.wcs->origin, s.wcs->matrix);
 
-  for (const View &v : s.views) {
-    ViewData data;
-    data.scale = v.scale;
-    data.matrix = v.matrix;
-    data.model_ref = v.model_ref;
-    data.drawing_ref = v.drawing_ref;
-    data.scale_status = v.scale_status;
-    data.orientation_status = v.orientation_status;
-    find(add_view(v.name, data))->color = v.color;
-  }
+  for (const View &v : s.views) find(add_view(v.name, v.data))->color = v.color;
   for (const Arc &a : s.arcs) {
     Object *o = find(
         add_arc(a.name, a.matrix, mat_t_times(a.matrix, a.center_local), a.radius, a.start, a.end));

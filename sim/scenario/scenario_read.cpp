@@ -19,27 +19,12 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;  // the double nearest 2 pi
 
-Vec3 cross(const Vec3 &a, const Vec3 &b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-Vec3 normalized(const Vec3 &v) {
-  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  return {v[0] / len, v[1] / len, v[2] / len};
-}
-
-double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Mat9 rows(const Vec3 &x, const Vec3 &y, const Vec3 &z) {
-  return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
-}
-
 // A right-handed system whose Z row is n exactly as given: X is the
 // absolute Y axis crossed with n (the absolute Z axis instead when n lies
 // close to Y), so n = (0, 0, 1) gives the identity.
 Mat9 matrix_from_normal(const Vec3 &n) {
   const Vec3 ref = std::fabs(n[1]) > 0.9 ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-  const Vec3 x = normalized(cross(ref, n));
+  const Vec3 x = unit(cross(ref, n));  // never zero: n lies far from ref
   const Vec3 y = cross(n, x);
   return rows(x, y, n);
 }
@@ -207,12 +192,13 @@ View read_view(const Value &v, Names &names) {
                    "scale_status", "orientation_status", "color"});
   View view;
   view.name = names.add(v.at("name"));
-  if (v.has("scale")) view.scale = v.at("scale").positive();
-  view.matrix = read_axes(v, kIdentity);
-  if (v.has("model_ref")) view.model_ref = v.at("model_ref").vec3();
-  if (v.has("drawing_ref")) view.drawing_ref = v.at("drawing_ref").vec2();
-  view.scale_status = integer_or(v, "scale_status", 0);
-  view.orientation_status = integer_or(v, "orientation_status", 0);
+  ViewData &data = view.data;
+  if (v.has("scale")) data.scale = v.at("scale").positive();
+  data.matrix = read_axes(v, kIdentity);
+  if (v.has("model_ref")) data.model_ref = v.at("model_ref").vec3();
+  if (v.has("drawing_ref")) data.drawing_ref = v.at("drawing_ref").vec2();
+  data.scale_status = integer_or(v, "scale_status", 0);
+  data.orientation_status = integer_or(v, "orientation_status", 0);
   view.color = read_color(v);
   return view;
 }

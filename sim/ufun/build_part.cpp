@@ -11,26 +11,10 @@ namespace sim {
 static Object &add(Kind kind, int type, const std::string &name) {
   if (name.size() > UF_OBJ_NAME_LEN)
     throw std::invalid_argument("object name longer than the host allows: " + name);
-  World &w = world();
-  Object o;
-  o.tag = kFirstTag + static_cast<tag_t>(w.objects.size());
-  o.kind = kind;
-  o.type = type;
+  Object &o = new_object(kind, type);
   o.name = name;
-  if (!name.empty()) w.named[name].push_back(o.tag);
-  return w.objects.push_back(std::move(o));
-}
-
-static Vec3 cross(const Vec3 &a, const Vec3 &b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-static double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-static Vec3 unit(const Vec3 &v) {
-  double n = std::sqrt(dot(v, v));
-  if (!(n > 0)) throw std::invalid_argument("zero-length axis");
-  return {v[0] / n, v[1] / n, v[2] / n};
+  if (!name.empty()) world().named[name].push_back(o.tag);
+  return o;
 }
 
 Mat9 identity() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
@@ -51,7 +35,7 @@ Mat9 axes(const Vec3 &x_in, const Vec3 &y_in) {
   double d = dot(y_in, x);
   Vec3 y = unit({y_in[0] - d * x[0], y_in[1] - d * x[1], y_in[2] - d * x[2]});
   Vec3 z = cross(x, y);
-  return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
+  return rows(x, y, z);
 }
 
 Mat9 axes_from_z(const Vec3 &z_in) {
@@ -63,7 +47,7 @@ Mat9 axes_from_z(const Vec3 &z_in) {
   Vec3 x = unit(cross(seed, z));
   x = unit(cross(cross(z, x), z));  // tidy: x orthogonal to z
   Vec3 y = cross(z, x);
-  return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
+  return rows(x, y, z);
 }
 
 Vec3 mat_times(const Mat9 &m, const Vec3 &v) {

@@ -249,13 +249,8 @@ JournalEntry &journal(JournalEntry::What what, tag_t tag) {
 }  // namespace
 
 Object &create(Kind kind, int type) {
-  World &w = world();
-  Object o;
-  o.tag = kFirstTag + static_cast<tag_t>(w.objects.size());
-  o.kind = kind;
-  o.type = type;
-  o.made = true;
-  Object &made = w.objects.push_back(std::move(o));
+  Object &made = new_object(kind, type);
+  made.made = true;
   journal(JournalEntry::What::Created, made.tag);
   return made;
 }

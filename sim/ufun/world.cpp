@@ -44,6 +44,15 @@ void reset_world() {
   set_wcs(Vec3{0, 0, 0}, identity());
 }
 
+Object &new_object(Kind kind, int type) {
+  World &w = world();
+  Object o;
+  o.tag = kFirstTag + static_cast<tag_t>(w.objects.size());
+  o.kind = kind;
+  o.type = type;
+  return w.objects.push_back(std::move(o));
+}
+
 bool Prefs::operator==(const Prefs &o) const {
   return mpi == o.mpi && mpr == o.mpr && radius_symbol == o.radius_symbol &&
          diameter_symbol == o.diameter_symbol;
