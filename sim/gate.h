@@ -6,6 +6,7 @@
 #define QUORNE_SIM_GATE_H
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,17 +18,28 @@
 
 namespace sim {
 
-// Opens the trace entry of a call to op with its key arguments. op is the
-// operation's name as a string literal: the choke point knows an operation
-// by the literal's address. Answers a
-// status when the call must not go on: outside a session (misuse), or
-// failed by the fault plan; the entry is then already closed with it.
+// A call to op opens in three steps, so that whatever fails on the way
+// is blamed on op: begin_call records op's name (a string literal: the
+// choke point knows an operation by the literal's address) and opens its
+// trace entry when tracing; set_args gives the entry the call's key
+// arguments; admit checks the session, counts the call and consults the
+// fault plan. admit answers a status when the call must not go on:
+// outside a session (misuse), or failed by the fault plan; the entry is
+// then already closed with it. enter does all three.
+SIM_API void begin_call(const char *op);
+SIM_API void set_args(std::string args);
+SIM_API std::optional<int> admit(const char *op);
 SIM_API std::optional<int> enter(const char *op, std::string args);
 SIM_API void leave(int result);                   // closes the innermost open entry
 SIM_API void trace_out(const std::string &text);  // appends outputs to it
-// The host failing inside an operation: a Misuse event naming what, the
-// entry closed with kInternal.
-SIM_API int internal_error(const char *what);
+// How many calls are open: taken before a call begins, so that a failure
+// closes that call's entry and never the enclosing one's.
+SIM_API size_t open_depth() noexcept;
+// The host failing inside op (an exception: out of memory, or a fault of
+// its own), not the module misusing it: the run is the runner's failure,
+// naming op (the first such failure is kept); op's entry, if it was
+// opened, is closed with kInternal, which the module gets as the status.
+SIM_API int host_failed(const char *op, size_t depth, const char *what) noexcept;
 
 // Runs one host operation: choke point, then body() when the call may go
 // on; no exception leaves it, not even from args(), which makes the call's
@@ -40,15 +52,20 @@ inline bool tracing() { return world().tracing; }
 
 template <class Args, class Body>
 int guarded(const char *op, Args &&args, Body &&body) {
+  const size_t depth = open_depth();
   try {
-    if (std::optional<int> early = enter(op, tracing() ? args() : std::string())) return *early;
+    begin_call(op);
+    if (tracing()) set_args(args());
+    if (std::optional<int> early = admit(op)) return *early;
     int result = body();
     leave(result);
     return result;
+  } catch (const std::bad_alloc &) {
+    return host_failed(op, depth, "out of memory");
   } catch (const std::exception &e) {
-    return internal_error(e.what());
+    return host_failed(op, depth, e.what());
   } catch (...) {
-    return internal_error("unknown exception");
+    return host_failed(op, depth, "an exception of no known kind");
   }
 }
 

@@ -361,6 +361,11 @@ struct World {
   std::string status_line;
   std::map<const void *, Allocation> allocations;  // live host arrays
   int misuses = 0;                                 // Misuse and ScenarioError events
+  // The first operation the host itself failed in (an exception inside
+  // it): the runner's failure, not misuse. Its name is copied, with no
+  // allocation, since the name's own library may be unloaded by the end.
+  std::array<char, 64> failed_op{};  // "" while none failed
+  std::string failure;               // what failed there ("out of memory", ...)
 };
 
 SIM_API World &world();  // the one instance, owned by libufun

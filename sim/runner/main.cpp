@@ -144,8 +144,12 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
                  info.error.c_str());
     return info.exit_code;
   }
-  if (info.exit_code == sim::kExitModule || info.exit_code == sim::kExitInternal) {
+  if (info.exit_code == sim::kExitModule) {
     std::fprintf(stderr, "quorne-sim: %s: %s\n", module.c_str(), info.error.c_str());
+    return info.exit_code;
+  }
+  if (info.exit_code == sim::kExitInternal) {  // the runner's own failure, not the module's
+    std::fprintf(stderr, "quorne-sim: %s: %s\n", scenario.c_str(), info.error.c_str());
     return info.exit_code;
   }
   warn_resident(info);
@@ -272,6 +276,9 @@ int run(int argc, char **argv) {
     if (!svg_path.empty()) outputs.push_back({"--svg", svg_path});
     if (outputs_clash(outputs, scenarios)) return sim::kExitScenario;
     return run_one(scenarios[0], module, json_path, svg_path, interactive);
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "quorne-sim: out of memory\n");
+    return sim::kExitInternal;
   } catch (const std::exception &e) {
     std::fprintf(stderr, "quorne-sim: internal error: %s\n", e.what());
     return sim::kExitInternal;

@@ -124,9 +124,9 @@ void remember_partial(const std::string &name) {
 
 #if !defined(_WIN32)
 extern "C" void remove_partial_and_end(int sig) {
-  if (g_partial_set) ::unlink(g_partial);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  if (g_partial_set) (void)::unlink(g_partial);
+  (void)std::signal(sig, SIG_DFL);
+  (void)std::raise(sig);
 }
 #endif
 
@@ -193,9 +193,9 @@ std::string write_whole(const std::string &path, const std::string &text) {
 
 void guard_output_signals() {
 #if !defined(_WIN32)
-  std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+  (void)std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
   for (int sig : {SIGINT, SIGTERM, SIGHUP})
-    if (std::signal(sig, remove_partial_and_end) == SIG_IGN) std::signal(sig, SIG_IGN);
+    if (std::signal(sig, remove_partial_and_end) == SIG_IGN) (void)std::signal(sig, SIG_IGN);
 #endif
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "host/ufusr.h"
 #include "sim/host_api.h"
@@ -137,6 +138,8 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
       scenario::apply(s, world());
     } catch (const scenario::ScenarioError &) {
       throw;
+    } catch (const std::bad_alloc &) {
+      throw;
     } catch (const std::exception &e) {
       throw scenario::ScenarioError("part", e.what());
     }
@@ -146,6 +149,11 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
   } catch (const scenario::ScenarioError &e) {
     info.exit_code = kExitScenario;
     info.error = e.what();
+    return info;
+  } catch (const std::bad_alloc &) {
+    // The runner's own failure: the same scenario may read with more memory.
+    info.exit_code = kExitInternal;
+    info.error = "out of memory while reading the scenario";
     return info;
   } catch (const std::exception &e) {
     // Nothing else is expected to throw here; whatever did, it was this
@@ -184,12 +192,25 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     }
     // Any other answer keeps the module until the process ends, as a host
     // keeps it until its session ends.
+  } catch (const std::bad_alloc &) {
+    info.exit_code = kExitInternal;
+    info.error = "out of memory while running the module";
+    return info;
   } catch (const std::exception &e) {
     info.exit_code = kExitInternal;
     info.error = std::string("the runner failed: ") + e.what();
     return info;
   }
 
+  if (const char *op = world().failed_op.data(); op[0]) {
+    // The host failing is no fault of the module's, nor of the scenario's.
+    const std::string &what = world().failure;
+    info.exit_code = kExitInternal;
+    info.error = what == "out of memory"
+                     ? std::string("the host ran out of memory in ") + op
+                     : std::string("the host failed in ") + op + (what.empty() ? "" : ": " + what);
+    return info;
+  }
   if (world().misuses > 0 || !leaks().empty()) info.exit_code = kExitMisuse;
   return info;
 }

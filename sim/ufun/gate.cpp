@@ -117,20 +117,54 @@ std::vector<std::string> host_ops() {
   return out;
 }
 
-std::optional<int> enter(const char *op, std::string args) {
+void begin_call(const char *op) {
   World &w = world();
+  w.open_ops.push_back(op);  // first: a failure from here on names op
   if (w.tracing) {
     TraceEntry entry;
     entry.op = op;
-    entry.args = std::move(args);
     entry.depth = w.in_callback ? 1 : 0;
     w.trace.push_back(std::move(entry));
     w.open_calls.push_back(w.trace.size() - 1);
   } else {
     w.open_calls.push_back(kNoEntry);
   }
-  w.open_ops.push_back(op);
+}
 
+void set_args(std::string args) {
+  if (TraceEntry *e = open_entry()) e->args = std::move(args);
+}
+
+std::optional<int> enter(const char *op, std::string args) {
+  begin_call(op);
+  set_args(std::move(args));
+  return admit(op);
+}
+
+size_t open_depth() noexcept { return world().open_ops.size(); }
+
+int host_failed(const char *op, size_t depth, const char *what) noexcept {
+  World &w = world();
+  if (!w.failed_op[0]) {
+    std::snprintf(w.failed_op.data(), w.failed_op.size(), "%s", op);
+    try {
+      w.failure = what;
+    } catch (...) {
+      w.failure.clear();  // the operation's name says enough
+    }
+  }
+  // Only what this call opened: its name, and its entry if it got one
+  // (a trace entry that was pushed but not yet listed as open stays as is).
+  if (w.open_calls.size() > depth && w.open_ops.size() > depth) {
+    if (TraceEntry *e = open_entry()) e->result = kInternal;
+    w.open_calls.pop_back();
+  }
+  if (w.open_ops.size() > depth) w.open_ops.pop_back();
+  return kInternal;
+}
+
+std::optional<int> admit(const char *op) {
+  World &w = world();
   const OpInfo *info = find_op(op);
   if (!info) {
     misuse(std::string("operation missing from the host's table: ") + op, kInternal);
@@ -177,12 +211,6 @@ void trace_out(const std::string &text) {
     e->args += e->args.empty() ? "-> " : " -> ";
     e->args += text;
   }
-}
-
-int internal_error(const char *what) {
-  misuse(std::string("host failed inside the operation: ") + what, kInternal);
-  leave(kInternal);
-  return kInternal;
 }
 
 std::string current_op() {

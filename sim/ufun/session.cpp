@@ -79,16 +79,19 @@ extern "C" SIM_HOST int UF_terminate(void) {
 }
 
 extern "C" SIM_HOST tag_t UF_PART_ask_display_part(void) {
+  const size_t depth = open_depth();
   try {
     if (enter("UF_PART_ask_display_part", "")) return NULL_TAG;  // outside a session
     World &w = world();
     tag_t part = w.has_part ? w.part_tag : NULL_TAG;
     leave(static_cast<int>(part));
     return part;
+  } catch (const std::bad_alloc &) {
+    host_failed("UF_PART_ask_display_part", depth, "out of memory");
   } catch (...) {
-    internal_error("UF_PART_ask_display_part");
-    return NULL_TAG;
+    host_failed("UF_PART_ask_display_part", depth, "an exception of no known kind");
   }
+  return NULL_TAG;
 }
 
 extern "C" SIM_HOST int UF_get_fail_message(int fail_code, char message[UF_UI_MAX_STRING_BUFSIZE]) {

@@ -6,12 +6,15 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "run_scenario.h"
+#include "sim/runner/run.h"
 #include "sim/scenario/scenario.h"
 
 namespace {
@@ -26,8 +29,10 @@ size_t usable_size(void *p) {
 
 size_t g_in_use = 0;
 size_t g_peak = 0;
+size_t g_budget = static_cast<size_t>(-1);  // bytes in use past which new fails
 
 void *counted_alloc(size_t n) {
+  if (n > g_budget || g_in_use > g_budget - n) throw std::bad_alloc();
   void *p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
   g_in_use += usable_size(p);
@@ -112,6 +117,20 @@ TEST(ReaderMemory, StaysWithinASmallMultipleOfTheFileForObjectsOfManyFields) {
         R"({"comment":@})"}) {
     EXPECT_EQ(past_the_bound(with_fields(frame)), "") << frame;
   }
+}
+
+// Memory that runs out while a scenario is read is the runner's failure
+// (the same file may read on a larger machine), not a fault of the file.
+TEST(ReaderMemory, RunningOutWhileReadingIsTheRunnersFailureNotTheScenarios) {
+  const quorne_test::TempDir temp;
+  const std::string file = temp.file("many_arcs.json");
+  std::ofstream(file) << with_array(R"({"part":{"arcs":@}})", R"({"name":"H","radius":1})");
+  g_budget = g_in_use + 64 * 1000;  // a third of what the file's text alone takes
+  const sim::RunInfo r = sim::run_scenario(
+      file, temp.file("no_module.so"), [](sim::World &) { g_budget = static_cast<size_t>(-1); });
+  g_budget = static_cast<size_t>(-1);
+  EXPECT_EQ(r.exit_code, sim::kExitInternal) << r.error;
+  EXPECT_EQ(r.error, "out of memory while reading the scenario");
 }
 
 }  // namespace
