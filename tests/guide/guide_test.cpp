@@ -6,154 +6,25 @@
 // gives, each refused one with the guide's message, and integer items
 // taking integers only. A change to an item that the guide does not follow
 // fails here.
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <regex>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "run_scenario.h"
-#include "sim/runner/run.h"
-#include "sim/text/cp932.h"
-#include "sim/world.h"
+#include "guide_support.h"
 
+namespace guide_test {
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string trim(const std::string &s) {
-  const size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
-// A cell's text without the 「」 that quote the system's own texts; the
-// dash that stands for no text gives the empty text.
-std::string unquote(const std::string &cell) {
-  static const std::string open = "「", close = "」", dash = "—";
-  if (cell == dash) return "";
-  if (cell.size() >= open.size() + close.size() && cell.compare(0, open.size(), open) == 0 &&
-      cell.compare(cell.size() - close.size(), close.size(), close) == 0)
-    return cell.substr(open.size(), cell.size() - open.size() - close.size());
-  return cell;
-}
-
-// One Markdown table: its header cells and rows, cells trimmed, keyed by
-// the header's names.
-struct Table {
-  std::vector<std::string> header;
-  std::vector<std::map<std::string, std::string>> rows;
-};
-
-std::vector<std::string> cells_of(const std::string &line) {
-  std::vector<std::string> cells;
-  std::string body = trim(line);
-  if (body.size() < 2 || body.front() != '|' || body.back() != '|') return cells;
-  std::istringstream in(body.substr(1, body.size() - 2));
-  for (std::string cell; std::getline(in, cell, '|');) cells.push_back(trim(cell));
-  return cells;
-}
-
-// The first table of the guide whose header has the column `column`.
-Table table_with_column(const std::string &markdown, const std::string &column) {
-  std::istringstream in(markdown);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  for (size_t i = 0; i + 1 < lines.size(); i++) {
-    Table t;
-    t.header = cells_of(lines[i]);
-    bool has = false;
-    for (const auto &h : t.header) has = has || h == column;
-    if (!has || cells_of(lines[i + 1]).size() != t.header.size()) continue;
-    for (size_t j = i + 2; j < lines.size(); j++) {
-      const auto cells = cells_of(lines[j]);
-      if (cells.empty()) break;
-      std::map<std::string, std::string> row;
-      for (size_t k = 0; k < t.header.size() && k < cells.size(); k++) row[t.header[k]] = cells[k];
-      if (cells.size() != t.header.size()) row["#bad"] = lines[j];
-      t.rows.push_back(row);
-    }
-    return t;
-  }
-  return {};
-}
-
-const std::string &guide() {
-  static const std::string text = read_file(quorne_test::source_dir() + "/docs/guide.ja.md");
-  return text;
-}
-
-// What one run of the command showed.
-struct Shown {
-  int exit_code = -1;
-  std::vector<sim::Event> dialogs;         // DialogShown, in order, texts in UTF-8
-  std::vector<std::string> message_boxes;  // UTF-8
-  int scenario_errors = 0;
-};
-
-std::string utf8(const std::string &cp932) { return sim::cp932_to_utf8_lossy(cp932); }
-
 // Runs the command on a small part in the WCS with these answers; dialogs
-// past the script's end are cancelled by the host. `typed` goes into the
-// menu answers after the file is read, as a person would type it, so that
-// only the menu dialog itself judges whether an item takes it.
+// past the script's end are cancelled by the host.
 Shown run_command(const json &script, const std::map<int, double> &typed = {}) {
-  const json scenario = {
-      {"description", "the guide's check"},
-      {"part",
-       {{"arcs",
-         {{{"name", "D10"}, {"center", {30, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 5}}}}}},
-      {"script", script}};
-  const quorne_test::TempDir temp;
-  const fs::path dir = temp.path();
-  const fs::path file = dir / "scenario.json";
-  std::ofstream(file) << scenario.dump(1);
-  const sim::RunInfo info =
-      sim::run_scenario(file.string(), QUORNE_MODULE_FILE, [&](sim::World &w) {
-        for (sim::Answer &a : w.script)
-          if (a.dialog == sim::Answer::Dialog::Menu)
-            for (const auto &[item, value] : typed) a.edits[item] = value;
-      });
-  Shown s;
-  s.exit_code = info.exit_code;
-  for (sim::Event e : sim::world().events) {
-    if (e.what == sim::Event::What::DialogShown) {
-      e.text = utf8(e.text);
-      e.detail = utf8(e.detail);
-      s.dialogs.push_back(e);
-    } else if (e.what == sim::Event::What::MessageBox) {
-      s.message_boxes.push_back(utf8(e.text));
-    } else if (e.what == sim::Event::What::ScenarioError) {
-      s.scenario_errors++;
-    }
-  }
-  return s;
-}
-
-// Up to the settings dialog, in the WCS, which is then answered OK.
-json to_settings() {
-  return json::array({{{"dialog", "single"}},
-                      {{"dialog", "point"}, {"point", {0, 0, 0}}},
-                      {{"dialog", "point"}, {"point", {50, 50, 0}}},
-                      {{"dialog", "menu"}}});
+  return run_scenario({{"description", "the guide's check"},
+                       {"part", part_of({{"D10", 30, 10, 10}})},
+                       {"script", script}},
+                      typed);
 }
 
 TEST(Guide, NamesEachDialogsTitleAndCueAsShown) {
-  const Table t = table_with_column(guide(), "キュー");
+  const Table t = table_with_column("キュー");
   ASSERT_EQ(t.rows.size(), 5u) << "the guide's dialog table";
 
   json script = to_settings();
@@ -183,9 +54,9 @@ TEST(Guide, NamesEachDialogsTitleAndCueAsShown) {
 
 // The settings table's rows, checked for shape.
 std::vector<std::map<std::string, std::string>> settings_rows() {
-  const Table t = table_with_column(guide(), "受け付ける値");
+  const Table t = table_with_column("受け付ける値");
   for (const char *column :
-       {"番号", "項目名", "意味", "既定値", "受け付ける値", "受け付けないときのメッセージ"}) {
+       {"項目番号", "項目名", "意味", "既定値", "受け付ける値", "受け付けないときのメッセージ"}) {
     bool has = false;
     for (const auto &h : t.header) has = has || h == column;
     EXPECT_TRUE(has) << "the guide's settings table has no column " << column;
@@ -210,7 +81,7 @@ TEST(Guide, ListsTheSettingsWithTheMenusLabelsAndDefaults) {
   ASSERT_EQ(rows.size(), items.size()) << "the guide lists " << rows.size() << " settings";
   for (size_t k = 0; k < items.size(); k++) {
     SCOPED_TRACE("item " + std::to_string(k) + " " + items[k].first);
-    EXPECT_EQ(rows[k].at("番号"), std::to_string(k));
+    EXPECT_EQ(rows[k].at("項目番号"), std::to_string(k));
     EXPECT_EQ(rows[k].at("項目名"), items[k].first);
     EXPECT_EQ(std::stod(rows[k].at("既定値")), std::stod(items[k].second))
         << "guide: " << rows[k].at("既定値") << ", menu: " << items[k].second;
@@ -343,3 +214,4 @@ TEST(Guide, GivesWhatEachSettingAcceptsAndTheMessageWhenNot) {
 }
 
 }  // namespace
+}  // namespace guide_test

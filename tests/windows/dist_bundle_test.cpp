@@ -107,7 +107,7 @@ TEST_F(DistBundle, HoldsOneFolderWithTheDllTheGuideAndTheirSums) {
     if (!e.is_directory()) found.insert(fs::relative(e.path(), temp_).generic_string());
   const std::string folder = "quorne-" + version() + "-win32/";
   EXPECT_EQ(found, (Names{folder + "quorne.dll", folder + "guide.ja.md", folder + "guide.ja.html",
-                          folder + "six_holes.png", folder + "README.txt", folder + "README.ja.txt",
+                          folder + "six_holes.ja.png", folder + "README.txt", folder + "README.ja.txt",
                           folder + "SHA256SUMS"}));
 }
 
@@ -121,7 +121,7 @@ TEST_F(DistBundle, SumsMatchEveryOtherFile) {
     ASSERT_TRUE(std::regex_match(line, m, form)) << "SHA256SUMS line: " << line;
     EXPECT_TRUE(listed.insert(m[1]).second) << m[1] << " listed twice";
   }
-  EXPECT_EQ(listed, (Names{"quorne.dll", "guide.ja.md", "guide.ja.html", "six_holes.png",
+  EXPECT_EQ(listed, (Names{"quorne.dll", "guide.ja.md", "guide.ja.html", "six_holes.ja.png",
                            "README.txt", "README.ja.txt"}));
   std::string out;
   EXPECT_EQ(
@@ -214,10 +214,10 @@ TEST_F(DistBundle, NotesNameTheVersionTheDllsBitsAndWhatChanged) {
 
 TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
   const std::string markdown = file_bytes(kSource / "docs" / "guide.ja.md");
-  const std::string png = file_bytes(kSource / "docs" / "six_holes.png");
+  const std::string png = file_bytes(kSource / "docs" / "six_holes.ja.png");
   ASSERT_FALSE(markdown.empty());
   EXPECT_EQ(file_bytes(folder_ / "guide.ja.md"), markdown);
-  EXPECT_EQ(file_bytes(folder_ / "six_holes.png"), png);
+  EXPECT_EQ(file_bytes(folder_ / "six_holes.ja.png"), png);
 
   const std::string html = file_bytes(folder_ / "guide.ja.html");
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
