@@ -2,7 +2,7 @@
 // scenario and prints what the user saw and what the part holds afterwards.
 //
 //   quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO
-//   quorne-sim [--module PATH] --out-dir DIR SCENARIO...
+//   quorne-sim [--module PATH] [--with-svg] --out-dir DIR SCENARIO...
 //   quorne-sim --help | --version
 //
 // --svg draws what the command left; --interactive asks the dialogs on
@@ -10,8 +10,9 @@
 // taking the scenario's script (its part, host and faults still count).
 //
 // The second form runs several scenarios in one process and writes, for
-// each, DIR/<name>.txt (the transcript) and DIR/<name>.json; it prints one
-// line per scenario with its exit code and exits with the highest of them.
+// each, DIR/<name>.txt (the transcript) and DIR/<name>.json (and with
+// --with-svg DIR/<name>.svg); it prints one line per scenario with its
+// exit code and exits with the highest of them.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,27 +40,41 @@
 #include "sim/runner/run.h"
 #include "sim/runner/svg.h"
 #include "sim/runner/transcript.h"
+#include "sim/text/cp932.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO\n"
-    "       quorne-sim [--module PATH] --out-dir DIR SCENARIO...\n"
+    "       quorne-sim [--module PATH] [--with-svg] --out-dir DIR SCENARIO...\n"
     "       quorne-sim --help | --version\n"
     "  --module PATH   the user-function module to load and run (default: quorne.so, or\n"
     "                  quorne.dll on Windows, beside quorne-sim)\n"
-    "  --json FILE     the final part as JSON\n"
+    "  --json FILE     the final part as JSON; --json - writes it to standard output in\n"
+    "                  place of the transcript\n"
     "  --svg FILE      a drawing of the lines, notes and numbered holes the command left\n"
     "  --interactive   the dialogs asked at the terminal (on standard error, answers read from\n"
     "                  standard input; help and quit work in every dialog); the scenario's\n"
     "                  script is not used; the transcript still goes to standard output\n"
     "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt (its transcript or\n"
     "                  error) and DIR/NAME.json (its final part) instead of printing them;\n"
-    "                  DIR must exist; one line per scenario with its exit code\n"
+    "                  DIR must exist; one line per scenario with its exit code; two\n"
+    "                  scenarios of one NAME are refused\n"
+    "  --with-svg      with --out-dir: DIR/NAME.svg, the drawing, for each too\n"
     "  --version       quorne-sim's release, as the transcript's first line names it\n"
+    "an output that cannot be written is refused before the run\n"
     "the scenario format: sim/scenario/FORMAT.md\n"
-    "exit codes: 0 clean run; 2 bad command line or scenario; 3 module not loadable;\n"
-    "            4 misuse flagged or host arrays not released; 1 runner failure\n";
+    "exit codes:\n"
+    "  0  the run finished cleanly; a host call made to fail and what the command said\n"
+    "     about it (a message box, the system log) are part of a clean run\n"
+    "  1  quorne-sim itself failed: an output could not be written whole, memory ran out, or\n"
+    "     the simulated host failed inside an operation\n"
+    "  2  a bad command line, an output that cannot be written, or a malformed or\n"
+    "     inconsistent scenario (nothing is run)\n"
+    "  3  the module cannot be loaded, or lacks ufusr or ufusr_ask_unload\n"
+    "  4  the run finished, but the host flagged misuse (a script answer that did not fit\n"
+    "     its dialog, an API session left open) or host arrays were left unreleased\n"
+    "  with --out-dir, the highest of the runs' codes\n";
 
 // A short write leaves standard output's error flag set; main checks it last.
 void write_out(const std::string &text) { (void)std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -108,6 +123,24 @@ bool write_json(const std::string &path, const sim::RunInfo &info) {
                     [&](std::ostream &out) { sim::write_final_part(out, info, sim::world()); });
 }
 
+// Scenario errors found while the scenario ran (an answer that does not
+// fit its dialog, a deselect of what is not selected): on standard error
+// too, each naming the script entry, and at most kMaxRunErrors of them.
+void report_run_errors(const std::string &scenario) {
+  constexpr size_t kMaxRunErrors = 10;
+  size_t count = 0;
+  for (const sim::Event &e : sim::world().events) {
+    if (e.what != sim::Event::What::ScenarioError) continue;
+    if (++count <= kMaxRunErrors)
+      std::fprintf(stderr, "quorne-sim: scenario error in %s, as it ran (in %s): %s\n",
+                   scenario.c_str(), e.op.c_str(), sim::cp932_to_utf8_lossy(e.text).c_str());
+  }
+  if (count > kMaxRunErrors)
+    std::fprintf(stderr,
+                 "quorne-sim: %s: %zu more scenario errors as it ran (the transcript has them)\n",
+                 scenario.c_str(), count - kMaxRunErrors);
+}
+
 // The module file stays mapped despite the unload: the transcript cannot
 // say so (it must read the same everywhere), so say it here.
 void warn_resident(const sim::RunInfo &info) {
@@ -153,10 +186,19 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     return info.exit_code;
   }
   warn_resident(info);
-  if (!interactive) warn_unused(scenario);
-  write_out(sim::transcript(info, sim::world()));
+  if (!interactive) {  // at a terminal, the session showed them
+    report_run_errors(scenario);
+    warn_unused(scenario);
+  }
+  if (json_path == "-") {
+    sim::write_final_part(std::cout, info, sim::world());
+    std::cout.flush();  // main checks standard output
+  } else {
+    write_out(sim::transcript(info, sim::world()));
+  }
   (void)std::fflush(stdout);  // before what a failed --json or --svg says; main checks it
-  if (!json_path.empty() && !write_json(json_path, info)) return sim::kExitInternal;
+  if (!json_path.empty() && json_path != "-" && !write_json(json_path, info))
+    return sim::kExitInternal;
   if (!svg_path.empty()) {
     sim::Readback rb;
     sim::read_back(sim::world(), rb);
@@ -166,13 +208,21 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
 }
 
 // Says on standard error when an output would overwrite the scenario or
-// another output; the run is not started then.
+// another output, or cannot be written; the run is not started then.
 bool outputs_clash(const std::vector<sim::OutputPath> &outputs,
                    const std::vector<std::string> &scenarios) {
   const std::string clash = sim::clashing_outputs(outputs, scenarios);
-  if (clash.empty()) return false;
-  std::fprintf(stderr, "quorne-sim: %s\n", clash.c_str());
-  return true;
+  if (!clash.empty()) {
+    std::fprintf(stderr, "quorne-sim: %s\n", clash.c_str());
+    return true;
+  }
+  for (const sim::OutputPath &o : outputs) {
+    const std::string why = sim::unwritable_output(o.path);
+    if (why.empty()) continue;
+    std::fprintf(stderr, "quorne-sim: cannot write %s: %s\n", o.path.c_str(), why.c_str());
+    return true;
+  }
+  return false;
 }
 
 std::string stem(const std::string &path) {
@@ -181,15 +231,18 @@ std::string stem(const std::string &path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-int run_batch(const std::vector<std::string> &scenarios, const std::string &module,
-              const std::string &dir) {
+// Says on standard error when DIR is no folder; false then.
+bool out_dir_usable(const std::string &dir) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    std::fprintf(stderr, "quorne-sim: --out-dir %s: %s\n", dir.c_str(),
-                 std::filesystem::exists(dir, ec) ? "not a folder"
-                                                  : "there is no such folder (make it first)");
-    return sim::kExitScenario;
-  }
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  std::fprintf(stderr, "quorne-sim: --out-dir %s: %s\n", dir.c_str(),
+               std::filesystem::exists(dir, ec) ? "not a folder"
+                                                : "there is no such folder (make it first)");
+  return false;
+}
+
+int run_batch(const std::vector<std::string> &scenarios, const std::string &module,
+              const std::string &dir, bool with_svg) {
   int worst = sim::kExitOk;
   for (const auto &scenario : scenarios) {
     sim::RunInfo info = sim::run_scenario(scenario, module);
@@ -202,9 +255,16 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       // machines; the scenario errors are the same everywhere.
     } else {
       warn_resident(info);
+      report_run_errors(scenario);
       warn_unused(scenario);
       text = sim::transcript(info, sim::world());
       if (!write_json(base + ".json", info)) info.exit_code = sim::kExitInternal;
+      if (with_svg) {
+        sim::Readback rb;
+        sim::read_back(sim::world(), rb);
+        if (!write_file(base + ".svg", sim::svg_drawing(rb, info.scenario_name)))
+          info.exit_code = sim::kExitInternal;
+      }
     }
     if (!write_file(base + ".txt", text)) info.exit_code = sim::kExitInternal;
     std::printf("%s: exit %d\n", info.scenario_name.c_str(), info.exit_code);
@@ -216,7 +276,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
 int run(int argc, char **argv) {
   try {
     std::string module, json_path, svg_path, out_dir;
-    bool interactive = false;
+    bool interactive = false, with_svg = false;
     std::vector<std::string> scenarios;
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
@@ -235,6 +295,8 @@ int run(int argc, char **argv) {
         svg_path = value("--svg");
       else if (arg == "--interactive")
         interactive = true;
+      else if (arg == "--with-svg")
+        with_svg = true;
       else if (arg == "--out-dir")
         out_dir = value("--out-dir");
       else if (arg == "--help" || arg == "-h") {
@@ -259,13 +321,20 @@ int run(int argc, char **argv) {
                      kUsage);
         return sim::kExitScenario;
       }
+      if (!out_dir_usable(out_dir)) return sim::kExitScenario;
       std::vector<sim::OutputPath> outputs;
       for (const auto &scenario : scenarios)
-        for (const char *extension : {".txt", ".json"})
-          outputs.push_back(
-              {"--out-dir (for " + scenario + ")", out_dir + "/" + stem(scenario) + extension});
+        for (const char *extension : {".txt", ".json", ".svg"})
+          if (with_svg || std::strcmp(extension, ".svg") != 0)
+            outputs.push_back(
+                {"--out-dir (for " + scenario + ")", out_dir + "/" + stem(scenario) + extension});
       if (outputs_clash(outputs, scenarios)) return sim::kExitScenario;
-      return run_batch(scenarios, module, out_dir);
+      return run_batch(scenarios, module, out_dir, with_svg);
+    }
+    if (with_svg) {
+      std::fprintf(stderr, "quorne-sim: --with-svg goes with --out-dir (else --svg FILE)\n%s",
+                   kUsage);
+      return sim::kExitScenario;
     }
     if (scenarios.size() != 1) {
       std::fprintf(stderr, "quorne-sim: give exactly one scenario\n%s", kUsage);

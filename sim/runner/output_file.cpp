@@ -191,6 +191,25 @@ std::string write_whole(const std::string &path, const std::string &text) {
   });
 }
 
+std::string unwritable_output(const std::string &path) {
+  if (fs::path(path).filename().empty()) return reason(path, EISDIR);
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_directory(status)) return "it is a folder";
+  if (fs::exists(status) && !fs::is_regular_file(status)) return std::string();
+  const std::string partial = partial_name(path);
+  remember_partial(partial);
+  errno = 0;
+  const int fd = open_new(partial.c_str());
+  const int error = fd < 0 ? (errno ? errno : EIO) : 0;
+  if (fd >= 0) {
+    (void)close_fd(fd);
+    (void)std::remove(partial.c_str());
+  }
+  forget_partial();
+  return error ? reason(path, error) : std::string();
+}
+
 void guard_output_signals() {
 #if !defined(_WIN32)
   (void)std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG

@@ -27,6 +27,11 @@ std::string write_whole(const std::string &path, const std::string &text);
 // process ends as they would end it. Once, at the start.
 void guard_output_signals();
 
+// "" when path can take an output: a new file can be made beside it (the
+// folder exists and takes files; tried, then removed) and it is no folder;
+// else why not, as write_whole would say it. A device or pipe is not tried.
+std::string unwritable_output(const std::string &path);
+
 // An output and what gives it, for the checks before a run.
 struct OutputPath {
   std::string option;  // "--json", "--svg", "--out-dir" ...

@@ -144,16 +144,18 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
           for (const auto &e : a->edits) {
             int k = e.first;
             if (k < 0 || k >= count) {
-              scenario_error("menu edit of item " + std::to_string(k) + ", but the menu has " +
-                                 std::to_string(count) + " items: the dialog is cancelled",
+              scenario_error(answer_place(*a) + ": menu edit of item " + std::to_string(k) +
+                                 ", but the menu has " + std::to_string(count) +
+                                 " items: the dialog is cancelled",
                              0);
               bad = true;
               break;
             }
             if (types[k] == 0 && (e.second != std::floor(e.second) || e.second < -2147483648.0 ||
                                   e.second > 2147483647.0)) {
-              scenario_error("menu item " + std::to_string(k) + " takes an integer, not " +
-                                 format_number(e.second) + ": the dialog is cancelled",
+              scenario_error(answer_place(*a) + ": menu item " + std::to_string(k) +
+                                 " takes an integer, not " + format_number(e.second) +
+                                 ": the dialog is cancelled",
                              0);
               bad = true;
               break;

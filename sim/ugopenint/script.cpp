@@ -60,6 +60,11 @@ std::optional<Answer> next_answer(Answer::Dialog kind, const char *op, const Dia
   return a;
 }
 
+std::string answer_place(const Answer &a) {
+  return world().answer_source ? "the answer typed"
+                               : "answer script[" + std::to_string(a.line) + "]";
+}
+
 std::string action_text(const Answer &a) {
   return a.raw ? "raw " + std::to_string(*a.raw) : a.action;
 }

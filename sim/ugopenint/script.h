@@ -18,6 +18,10 @@ std::optional<Answer> next_answer(Answer::Dialog kind, const char *op,
 
 const char *dialog_name(Answer::Dialog kind);
 
+// Where an answer came from, for a scenario error about it: "answer
+// script[3]", or "the answer typed" when an answer source gave it.
+std::string answer_place(const Answer &a);
+
 // Formats the scripted action: "ok", "back", "cancel", or "raw N".
 std::string action_text(const Answer &a);
 

@@ -138,7 +138,8 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
       }
       if (pick == "#null") {
         if (single) {
-          scenario_error("a null tag cannot be picked in a single selection dialog", 0);
+          scenario_error(
+              answer_place(*a) + ": a null tag cannot be picked in a single selection dialog", 0);
           aborted = true;
           break;
         }
@@ -150,7 +151,8 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
       std::string name = deselect ? pick.substr(1) : pick;
       Object *o = find_by_name(name);
       if (!o) {
-        scenario_error("pick of '" + name + "': the part has no object of that name", 0);
+        scenario_error(
+            answer_place(*a) + ": pick of '" + name + "': the part has no object of that name", 0);
         aborted = true;
         break;
       }
@@ -158,7 +160,8 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
       const bool selected = chosen.count(t) != 0;
       if (deselect) {
         if (!selected) {
-          scenario_error("deselect of '" + name + "', which is not selected", 0);
+          scenario_error(answer_place(*a) + ": deselect of '" + name + "', which is not selected",
+                         0);
           aborted = true;
           break;
         }

@@ -29,8 +29,8 @@ RunResult run_module(const std::string &module, const std::string &scenario = kP
   return quorne_test::run_scenario_text(scenario, o);
 }
 
-size_t find_or_fail(const std::string &hay, const std::string &needle) {
-  const size_t at = hay.find(needle);
+size_t find_or_fail(const std::string &hay, const std::string &needle, size_t from = 0) {
+  const size_t at = hay.find(needle, from);
   EXPECT_NE(at, std::string::npos) << "missing: " << needle << "\nin:\n" << hay;
   return at;
 }
@@ -247,16 +247,20 @@ TEST(Runner, FailuresOutsideTheScenarioSayWhatIsWrongAndWhere) {
       {"--out-dir", missing, 2,
        "quorne-sim: --out-dir " + missing + ": there is no such folder (make it first)\n"},
       {"--out-dir", s, 2, "quorne-sim: --out-dir " + s + ": not a folder\n"},
-      {"--json", missing + "/part.json", 1,
+      // An output that cannot be written is refused before the run.
+      {"--json", missing + "/part.json", 2,
        "quorne-sim: cannot write " + missing + "/part.json: there is no folder " + missing + "\n"},
-      {"--svg", missing + "/d.svg", 1,
+      {"--svg", missing + "/d.svg", 2,
        "quorne-sim: cannot write " + missing + "/d.svg: there is no folder " + missing + "\n"},
+      {"--json", dir.string(), 2,
+       "quorne-sim: cannot write " + dir.string() + ": it is a folder\n"},
   };
   for (const Case &c : cases) {
     const RunResult r = quorne_test::run_program(
         {quorne_test::runner_path(), "--module", TEST_MODULE_unload, c.option, c.value, s});
     EXPECT_EQ(r.exit_code, c.exit_code) << c.option << " " << c.value << "\n" << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.option << " " << c.value << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.option << " " << c.value << ": the module never ran";
   }
   EXPECT_FALSE(fs::exists(missing));
 }
@@ -319,8 +323,19 @@ TEST(Runner, HelpExplainsEveryOption) {
                "  --module PATH   the user-function module to load and run (default: quorne.so");
   find_or_fail(r.out, "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt");
   find_or_fail(r.out, "DIR must exist");
-  for (const char *option : {"--json FILE", "--svg FILE", "--interactive"})
+  for (const char *option :
+       {"--json FILE", "--json - writes it to standard output", "--svg FILE", "--interactive",
+        "--with-svg", "--version", "an output that cannot be written is refused before the run"})
     find_or_fail(r.out, option);
+  // Each exit code, in order, with what it means.
+  size_t at = find_or_fail(r.out, "exit codes:\n");
+  for (const char *code :
+       {"  0  the run finished cleanly; a host call made to fail and what the command said\n",
+        "  1  quorne-sim itself failed",
+        "  2  a bad command line, an output that cannot be written",
+        "  3  the module cannot be loaded", "  4  the run finished, but the host flagged misuse",
+        "  with --out-dir, the highest of the runs' codes\n"})
+    at = find_or_fail(r.out, code, at);
 }
 
 // The release named by --version and at the head of every transcript and
@@ -347,7 +362,8 @@ TEST(Runner, UsageErrorsExitWithTwo) {
                                                        {"--bogus", "x.json"},
                                                        {"a.json", "b.json"},
                                                        {"--json"},
-                                                       {"--out-dir", "d", "--json", "j", "a.json"}};
+                                                       {"--out-dir", "d", "--json", "j", "a.json"},
+                                                       {"--with-svg", "a.json"}};
   for (const std::vector<std::string> &args : cases) {
     std::vector<std::string> argv = {quorne_test::runner_path()};
     argv.insert(argv.end(), args.begin(), args.end());
