@@ -7,6 +7,7 @@
 #define QUORNE_SIM_SCENARIO_SCENARIO_H
 
 #include <deque>
+#include <istream>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -99,6 +100,9 @@ struct Scenario {
 Scenario parse(std::string_view json_text);
 // Reads the file and parses it; an unreadable file is a ScenarioError too.
 Scenario read_file(const std::string &path);
+// Appends what is left of in to text; a ScenarioError when text would pass
+// limit bytes, at a zero byte, or when in cannot be read.
+void read_rest(std::istream &in, std::string &text, size_t limit);
 
 // Host operations a fault can name (besides "*").
 const std::vector<std::string> &fault_operations();

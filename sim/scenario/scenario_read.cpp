@@ -1,5 +1,7 @@
 // Reading a scenario: every section, every field checked, nothing guessed.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -457,6 +459,34 @@ Scenario read_document(const Document &doc) {
 
 Scenario parse(std::string_view json_text) { return read_document(parse_json(json_text)); }
 
+namespace {
+
+std::string too_large(const std::string &size) {
+  return "the file is " + size + " bytes; at most " + std::to_string(kMaxFileBytes) + " are read";
+}
+
+}  // namespace
+
+void read_rest(std::istream &in, std::string &text, size_t limit) {
+  // In pieces, each looked at as it comes: a file that never ends (a pipe,
+  // /dev/zero) is refused at the limit, or at its first zero byte, which no
+  // JSON text holds, instead of being read until memory runs out.
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece), in.gcount() > 0) {
+    const auto n = static_cast<size_t>(in.gcount());
+    if (const void *zero = std::memchr(piece, '\0', n))
+      throw ScenarioError(
+          "", "not valid JSON: a zero byte at offset " +
+                  std::to_string(text.size() +
+                                 static_cast<size_t>(static_cast<const char *>(zero) - piece)));
+    if (n > limit - std::min(limit, text.size()))
+      throw ScenarioError("", "the file is more than " + std::to_string(limit) +
+                                  " bytes; at most " + std::to_string(limit) + " are read");
+    text.append(piece, n);
+  }
+  if (in.bad()) throw ScenarioError("", "the file cannot be read");
+}
+
 Scenario read_file(const std::string &path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
@@ -471,13 +501,13 @@ Scenario read_file(const std::string &path) {
   if (std::filesystem::is_regular_file(status)) {
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec) {
+      if (size > kMaxFileBytes) throw ScenarioError("", too_large(std::to_string(size)));
       text.resize(static_cast<size_t>(size));
       in.read(text.data(), static_cast<std::streamsize>(text.size()));
       text.resize(static_cast<size_t>(in.gcount()));
     }
   }
-  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // the rest
-  if (in.bad()) throw ScenarioError("", "the file cannot be read");
+  read_rest(in, text, kMaxFileBytes);  // a pipe or a device, or a file that grew
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
     throw ScenarioError(
         "", text.empty() ? "the file is empty: a scenario is a JSON object, {} at the least"

@@ -160,3 +160,17 @@ TEST(HostileRun, OutputsThatNameTheScenarioOrEachOtherAreRefusedBeforeTheRun) {
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"a", "b", "s.json"})) << c.said;
   }
 }
+
+// A scenario that never ends is refused at once, not read until memory
+// runs out: its first zero byte is no JSON.
+TEST(HostileRun, ADeviceGivenAsTheScenarioIsRefusedQuickly) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no /dev/zero on Windows";
+#else
+  const RunResult r = quorne_test::run_program(
+      {"timeout", std::to_string(kRunSeconds), quorne_test::runner_path(), "/dev/zero"});
+  EXPECT_EQ(r.exit_code, 2) << r.err;
+  EXPECT_EQ(r.err,
+            "quorne-sim: scenario error in /dev/zero: not valid JSON: a zero byte at offset 0\n");
+#endif
+}

@@ -1,6 +1,10 @@
 // Reading a scenario into the world: every section lands where the host
 // looks for it, with texts in code page 932 and numbers as written.
 #include <cmath>
+#include <cstring>
+#include <istream>
+#include <streambuf>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +350,56 @@ TEST(ScenarioDamage, OneByteChangesAreReadOrRefused) {
     damaged[i] = replacements[i % sizeof replacements];
     expect_read_or_scenario_error(damaged);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A file that never ends: spaces, as many as are asked for.
+class EndlessSpaces : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    std::memset(buf_, ' ', sizeof buf_);
+    setg(buf_, buf_, buf_ + sizeof buf_);
+    return traits_type::to_int_type(' ');
+  }
+
+ private:
+  char buf_[4096];
+};
+
+TEST(ScenarioFiles, AFileThatNeverEndsIsRefusedAtTheLimit) {
+  EndlessSpaces spaces;
+  std::istream in(&spaces);
+  std::string text = "{";
+  constexpr size_t kLimit = 1 << 20;
+  try {
+    sim::scenario::read_rest(in, text, kLimit);
+    FAIL() << "read to the end of an endless file";
+  } catch (const sim::scenario::ScenarioError &e) {
+    EXPECT_NE(std::string(e.what()).find("the file is more than 1048576 bytes; at most 1048576"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_LE(text.size(), kLimit);
+}
+
+TEST(ScenarioFiles, DevicesAreReadAsFarAsTheirFirstZeroByte) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no /dev/zero on Windows";
+#else
+  for (const char *device : {"/dev/zero", "/dev/urandom"}) {
+    try {
+      sim::scenario::read_file(device);
+      FAIL() << device << " read as a scenario";
+    } catch (const sim::scenario::ScenarioError &e) {
+      EXPECT_NE(std::string(e.what()).find("not valid JSON: a zero byte at offset "),
+                std::string::npos)
+          << device << ": " << e.what();
+    }
+  }
+#endif
 }
 
 }  // namespace
