@@ -1,11 +1,10 @@
-// The transcript and the final part as JSON. Numbers in the transcript go
-// through number_text (exact, six decimals); the JSON's numbers are
-// nlohmann's own shortest round-trip text, which needs no C library either.
+// The transcript: what a run showed and left, section by section, as text
+// for people. Its numbers go through number_text (exact, six decimals).
+// The final part as JSON is part_json.cpp's.
 #include "sim/runner/transcript.h"
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -20,8 +19,6 @@ namespace sim {
 const char kVersion[] = QUORNE_VERSION;
 
 namespace {
-
-using nlohmann::json;
 
 std::string utf8(const std::string &cp932) { return cp932_to_utf8_lossy(cp932); }
 
@@ -38,25 +35,6 @@ std::string point(const double *v, size_t n) {
   std::string out = "(";
   for (size_t k = 0; k < n; ++k) out += (k ? ", " : "") + num(v[k]);
   return out + ")";
-}
-
-// Indices where two preference sets differ, as "mpi[30], mpr[44]".
-std::vector<std::string> pref_differences(const Prefs &a, const Prefs &b, bool skip_note_five) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < a.mpi.size(); ++i) {
-    if (skip_note_five && (i == kMpiAlignment || i == kMpiTextColor)) continue;
-    if (a.mpi[i] != b.mpi[i]) out.push_back("mpi[" + std::to_string(i) + "]");
-  }
-  for (size_t i = 0; i < a.mpr.size(); ++i) {
-    if (skip_note_five && (i == kMprCharSize || i == kMprAspect || i == kMprSpacing)) continue;
-    // Compared bit for bit: a NaN or a changed zero sign counts as a change.
-    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
-    if (std::memcmp(&a.mpr[i], &b.mpr[i], sizeof(double)) != 0)
-      out.push_back("mpr[" + std::to_string(i) + "]");
-  }
-  if (a.radius_symbol != b.radius_symbol) out.push_back("radius symbol");
-  if (a.diameter_symbol != b.diameter_symbol) out.push_back("diameter symbol");
-  return out;
 }
 
 std::string joined(const std::vector<std::string> &parts, const char *sep) {
@@ -133,97 +111,6 @@ void log_lines(std::ostringstream &out, const std::vector<std::string> &pieces) 
     if (last) break;
     start = nl + 1;
   }
-}
-
-json prefs_json(const Prefs &p) {
-  return json{{"alignment", p.mpi[kMpiAlignment]},
-              {"text_color", p.mpi[kMpiTextColor]},
-              {"char_size", p.mpr[kMprCharSize]},
-              {"aspect_ratio", p.mpr[kMprAspect]},
-              {"spacing_ratio", p.mpr[kMprSpacing]},
-              {"mpi", p.mpi},
-              {"mpr", p.mpr},
-              {"radius_symbol", utf8(p.radius_symbol)},
-              {"diameter_symbol", utf8(p.diameter_symbol)}};
-}
-
-template <size_t N>
-json arr(const double (&v)[N]) {
-  json a = json::array();
-  for (double d : v) a.push_back(d);
-  return a;
-}
-
-json object_json(const Object &o, const Prefs &part_prefs) {
-  json j{{"tag", o.tag},
-         {"kind", kind_name(o.kind)},
-         {"type", o.type},
-         {"subtype", o.subtype},
-         {"name", utf8(o.name)},
-         {"color", o.color},
-         {"highlighted", o.highlighted},
-         {"made", o.made}};
-  switch (o.kind) {
-    case Kind::Matrix:
-      j["matrix"] = o.matrix;
-      break;
-    case Kind::Csys:
-      j["matrix_tag"] = o.matrix_tag;
-      j["origin"] = o.origin;
-      if (const Object *m = find(o.matrix_tag)) j["matrix"] = m->matrix;
-      break;
-    case Kind::Arc: {
-      j["matrix_tag"] = o.arc.matrix_tag;
-      j["start_angle"] = o.arc.start_angle;
-      j["end_angle"] = o.arc.end_angle;
-      j["center_local"] = arr(o.arc.arc_center);
-      j["radius"] = o.arc.radius;
-      if (const Object *m = find(o.arc.matrix_tag)) {
-        j["matrix"] = m->matrix;
-        j["center"] =
-            mat_t_times(m->matrix, {o.arc.arc_center[0], o.arc.arc_center[1], o.arc.arc_center[2]});
-      }
-      break;
-    }
-    case Kind::Face:
-      j["face"] = json{{"type", o.face->type},        {"point", o.face->point},
-                       {"axis", o.face->dir},         {"box", o.face->box},
-                       {"radius", o.face->radius},    {"rad_data", o.face->rad_data},
-                       {"norm_dir", o.face->norm_dir}};
-      break;
-    case Kind::View:
-      j["view"] = json{{"scale", o.view->scale},
-                       {"matrix", o.view->matrix},
-                       {"model_ref", o.view->model_ref},
-                       {"drawing_ref", o.view->drawing_ref},
-                       {"scale_status", o.view->scale_status},
-                       {"orientation_status", o.view->orientation_status}};
-      break;
-    case Kind::Line:
-      j["start"] = arr(o.line->start_point);
-      j["end"] = arr(o.line->end_point);
-      break;
-    case Kind::Note: {
-      json lines = json::array();
-      for (const auto &l : o.note->lines) lines.push_back(utf8(l));
-      j["lines"] = lines;
-      j["origin"] = o.note->origin;
-      {
-        // Where the text stands around its origin, along the WCS's X and Y.
-        const NoteBox b = note_box(o.note->lines, o.note->prefs);
-        j["text_box"] =
-            json{{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
-      }
-      j["orientation"] = o.note->orientation;
-      j["origin_sets"] = o.note->origin_sets;
-      j["prefs"] = prefs_json(o.note->prefs);
-      j["prefs_differ_from_part"] = pref_differences(o.note->prefs, part_prefs, false);
-      break;
-    }
-    default:
-      break;
-  }
-  return j;
 }
 
 }  // namespace
@@ -317,8 +204,28 @@ const char *kind_name(Kind kind) {
   return "unknown";
 }
 
-std::string transcript(const RunInfo &info, const World &w) {
-  std::ostringstream out;
+// Indices where two preference sets differ, as "mpi[30], mpr[44]".
+std::vector<std::string> pref_differences(const Prefs &a, const Prefs &b, bool skip_note_five) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < a.mpi.size(); ++i) {
+    if (skip_note_five && (i == kMpiAlignment || i == kMpiTextColor)) continue;
+    if (a.mpi[i] != b.mpi[i]) out.push_back("mpi[" + std::to_string(i) + "]");
+  }
+  for (size_t i = 0; i < a.mpr.size(); ++i) {
+    if (skip_note_five && (i == kMprCharSize || i == kMprAspect || i == kMprSpacing)) continue;
+    // Compared bit for bit: a NaN or a changed zero sign counts as a change.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
+    if (std::memcmp(&a.mpr[i], &b.mpr[i], sizeof(double)) != 0)
+      out.push_back("mpr[" + std::to_string(i) + "]");
+  }
+  if (a.radius_symbol != b.radius_symbol) out.push_back("radius symbol");
+  if (a.diameter_symbol != b.diameter_symbol) out.push_back("diameter symbol");
+  return out;
+}
+
+namespace {
+
+void write_head(std::ostringstream &out, const RunInfo &info) {
   out << "quorne-sim " << kVersion << "\n";
   out << "scenario: " << info.scenario_name << "\n";
   // The description tells of the script's answers: not of a run answered
@@ -328,71 +235,78 @@ std::string transcript(const RunInfo &info, const World &w) {
   else if (!info.description.empty())
     out << "description: " << info.description << "\n";
   out << "module: " << info.module_name << "\n";
+}
 
-  section(out, "session");
-  for (const Event &e : w.events) {
-    const std::string text = quoted(e.text);
-    // A detail of several lines (a menu's items) follows on lines of its
-    // own; a short one stands in brackets.
-    std::string detail, more;
-    if (e.detail.find('\n') != std::string::npos) {
-      std::string d = utf8(e.detail);
-      size_t start = 0;
-      while (start <= d.size()) {
-        const size_t nl = d.find('\n', start);
-        const std::string line =
-            d.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty()) more += "    " + line + "\n";
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-      }
-    } else if (!e.detail.empty()) {
-      detail = e.what == Event::What::Answered ? " (answer " + utf8(e.detail) + ")"
-                                               : " (" + utf8(e.detail) + ")";
+// One event as its line, then a detail of several lines (a menu's items)
+// on lines of its own; a short detail stands in brackets.
+void write_event(std::ostringstream &out, const Event &e) {
+  const std::string text = quoted(e.text);
+  std::string detail, more;
+  if (e.detail.find('\n') != std::string::npos) {
+    std::string d = utf8(e.detail);
+    size_t start = 0;
+    while (start <= d.size()) {
+      const size_t nl = d.find('\n', start);
+      const std::string line =
+          d.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      if (!line.empty()) more += "    " + line + "\n";
+      if (nl == std::string::npos) break;
+      start = nl + 1;
     }
-    switch (e.what) {
-      case Event::What::DialogShown:
-        out << "dialog " << e.op << ": " << text << detail << "\n";
-        break;
-      case Event::What::Answered:
-        out << "  answered " << utf8(e.text) << detail << "\n";
-        break;
-      case Event::What::Picked:
-        out << "  picked " << text << detail << "\n";
-        break;
-      case Event::What::Deselected:
-        out << "  deselected " << text << detail << "\n";
-        break;
-      case Event::What::Refused:
-        out << "  refused " << text << detail << "\n";
-        break;
-      case Event::What::MessageBox:
-        out << "message box: " << text << "\n";
-        break;
-      case Event::What::Status:
-        out << "status line: " << text << "\n";
-        break;
-      case Event::What::Syslog:
-        out << "system log: " << text << "\n";
-        break;
-      case Event::What::Listing:
-        out << "listing window: " << text << "\n";
-        break;
-      case Event::What::ScriptEnd:
-        out << "script ran out: " << utf8(e.text) << detail << "\n";
-        break;
-      case Event::What::Misuse:
-        out << "MISUSE in " << e.op << ": " << utf8(e.text) << detail << "\n";
-        break;
-      case Event::What::ScenarioError:
-        out << "SCENARIO ERROR in " << e.op << ": " << utf8(e.text) << detail << "\n";
-        break;
-      case Event::What::Note:
-        out << "host: " << utf8(e.text) << detail << "\n";
-        break;
-    }
-    out << more;
+  } else if (!e.detail.empty()) {
+    detail = e.what == Event::What::Answered ? " (answer " + utf8(e.detail) + ")"
+                                             : " (" + utf8(e.detail) + ")";
   }
+  switch (e.what) {
+    case Event::What::DialogShown:
+      out << "dialog " << e.op << ": " << text << detail << "\n";
+      break;
+    case Event::What::Answered:
+      out << "  answered " << utf8(e.text) << detail << "\n";
+      break;
+    case Event::What::Picked:
+      out << "  picked " << text << detail << "\n";
+      break;
+    case Event::What::Deselected:
+      out << "  deselected " << text << detail << "\n";
+      break;
+    case Event::What::Refused:
+      out << "  refused " << text << detail << "\n";
+      break;
+    case Event::What::MessageBox:
+      out << "message box: " << text << "\n";
+      break;
+    case Event::What::Status:
+      out << "status line: " << text << "\n";
+      break;
+    case Event::What::Syslog:
+      out << "system log: " << text << "\n";
+      break;
+    case Event::What::Listing:
+      out << "listing window: " << text << "\n";
+      break;
+    case Event::What::ScriptEnd:
+      out << "script ran out: " << utf8(e.text) << detail << "\n";
+      break;
+    case Event::What::Misuse:
+      out << "MISUSE in " << e.op << ": " << utf8(e.text) << detail << "\n";
+      break;
+    case Event::What::ScenarioError:
+      out << "SCENARIO ERROR in " << e.op << ": " << utf8(e.text) << detail << "\n";
+      break;
+    case Event::What::Note:
+      out << "host: " << utf8(e.text) << detail << "\n";
+      break;
+  }
+  out << more;
+}
+
+void write_session(std::ostringstream &out, const World &w) {
+  section(out, "session");
+  for (const Event &e : w.events) write_event(out, e);
+}
+
+void write_end(std::ostringstream &out, const RunInfo &info, const World &w) {
   section(out, "end");
   out << "ufusr_ask_unload answered " << info.unload_answer << ": "
       << (info.unloaded                                 ? "module unloaded"
@@ -406,14 +320,18 @@ std::string transcript(const RunInfo &info, const World &w) {
     if (e.what == Event::What::Status) last_status = &e;
   if (!last_status || last_status->text != w.status_line)
     out << "status line: " << quoted(w.status_line) << "\n";
+}
 
+void write_logs(std::ostringstream &out, const World &w) {
   section(out, "system log (" + std::to_string(w.syslog.size()) + " pieces)");
   log_lines(out, w.syslog);
   section(out, "listing window (" + std::to_string(w.listing.size()) + " pieces)");
   log_lines(out, w.listing);
+}
 
-  // What the command left as a drafter reads it (tables of cells, numbers
-  // at holes), then the same lines and notes one by one.
+// What the command left as a drafter reads it (tables of cells, numbers
+// at holes), then the same lines and notes one by one.
+void write_part(std::ostringstream &out, const RunInfo &info, const World &w) {
   Readback rb;
   read_back(w, rb);
   section(out, "hole tables in the drawing (" + std::to_string(rb.tables.size()) + ")");
@@ -441,12 +359,17 @@ std::string transcript(const RunInfo &info, const World &w) {
   const auto pref_diff = pref_differences(info.loaded_prefs, w.prefs, false);
   out << "== part drafting preferences: "
       << (pref_diff.empty() ? "unchanged" : "CHANGED at " + joined(pref_diff, ", ")) << "\n";
+}
 
+void write_marks(std::ostringstream &out, const World &w) {
   section(out, "undo marks (" + std::to_string(w.marks.size()) + ")");
   for (const Mark &m : w.marks)
     out << "  mark " << m.id << " " << quoted(m.name) << (m.visible ? " visible" : " invisible")
         << "\n";
+}
 
+// What was left wrong: arrays not released, misuse, script answers not asked.
+void write_checks(std::ostringstream &out, const World &w) {
   const auto lost = leaks();
   if (lost.empty()) {
     out << "== host arrays not released: none\n";
@@ -461,112 +384,20 @@ std::string transcript(const RunInfo &info, const World &w) {
     out << " (WARNING: the run ended before script[" << w.script.front().line << "]"
         << (w.script.size() > 1 ? " and those after it were" : " was") << " asked)";
   out << "\n";
-  return out.str();
-}
-
-namespace {
-
-// One value of the document at depth (spaces of indent its lines get), as
-// json::dump(1) writes it there.
-void write_at(std::ostream &out, const json &v, size_t depth) {
-  const std::string text = v.dump(1);
-  const std::string indent(depth, ' ');
-  for (size_t at = 0, nl; at < text.size(); at = nl + 1) {
-    nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    if (at) out << '\n' << indent;
-    out.write(text.data() + at, static_cast<std::streamsize>(nl - at));
-  }
-}
-
-// A field of the top-level object whose value is an array written element
-// by element, each made as it is written: the document is never whole in
-// memory (a large part's trace runs to millions of calls).
-template <class Range, class Make>
-void write_array(std::ostream &out, const char *key, const Range &items, Make make, bool &first) {
-  out << (first ? "" : ",\n") << " " << json(key).dump() << ": ";
-  first = false;
-  bool any = false;
-  for (const auto &item : items) {
-    std::optional<json> v = make(item);
-    if (!v) continue;
-    out << (any ? ",\n  " : "[\n  ");
-    write_at(out, *v, 2);
-    any = true;
-  }
-  out << (any ? "\n ]" : "[]");
-}
-
-void write_field(std::ostream &out, const char *key, const json &v, bool &first) {
-  out << (first ? "" : ",\n") << " " << json(key).dump() << ": ";
-  first = false;
-  write_at(out, v, 1);
 }
 
 }  // namespace
 
-void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
-  // The fields in name order, as a JSON object of the library keeps them.
-  bool first = true;
-  out << "{\n";
-  write_array(
-      out, "events", w.events,
-      [](const Event &e) -> std::optional<json> {
-        return json{{"what", event_name(e.what)},
-                    {"op", e.op},
-                    {"text", utf8(e.text)},
-                    {"detail", utf8(e.detail)}};
-      },
-      first);
-  write_array(
-      out, "leaks", leaks(),
-      [](const Allocation &a) -> std::optional<json> {
-        return json{{"op", a.op}, {"count", a.count}};
-      },
-      first);
-  write_array(
-      out, "listing", w.listing,
-      [](const std::string &p) -> std::optional<json> { return json(utf8(p)); }, first);
-  write_array(
-      out, "marks", w.marks,
-      [](const Mark &m) -> std::optional<json> {
-        return json{{"id", m.id}, {"name", utf8(m.name)}, {"visible", m.visible}};
-      },
-      first);
-  write_field(out, "misuses", w.misuses, first);
-  write_field(out, "module",
-              json{{"file", info.module_name},
-                   {"unload_answer", info.unload_answer},
-                   {"unloaded", info.unloaded}},
-              first);
-  write_array(
-      out, "objects", w.objects,
-      [&](const Object &o) -> std::optional<json> {
-        if (!o.alive) return std::nullopt;
-        return object_json(o, w.prefs);
-      },
-      first);
-  write_field(out, "prefs", prefs_json(w.prefs), first);
-  write_field(out, "prefs_changed", !pref_differences(info.loaded_prefs, w.prefs, false).empty(),
-              first);
-  write_field(out, "scenario", info.scenario_name, first);
-  write_field(out, "script_left", w.script.size(), first);
-  write_field(out, "status_line", utf8(w.status_line), first);
-  write_array(
-      out, "syslog", w.syslog,
-      [](const std::string &p) -> std::optional<json> { return json(utf8(p)); }, first);
-  write_array(
-      out, "trace", w.trace,
-      [](const TraceEntry &t) -> std::optional<json> {
-        return json{{"op", t.op},
-                    {"args", utf8(t.args)},
-                    {"result", t.result},
-                    {"injected", t.injected},
-                    {"depth", t.depth}};
-      },
-      first);
-  write_field(out, "version", kVersion, first);
-  out << "\n}\n";
+std::string transcript(const RunInfo &info, const World &w) {
+  std::ostringstream out;
+  write_head(out, info);
+  write_session(out, w);
+  write_end(out, info, w);
+  write_logs(out, w);
+  write_part(out, info, w);
+  write_marks(out, w);
+  write_checks(out, w);
+  return out.str();
 }
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +18,10 @@ namespace sim {
 // and the JSON's "version" name it.
 extern const char kVersion[];
 
+// The transcript (transcript.cpp).
 std::string transcript(const RunInfo &info, const World &w);
 // The final part as JSON (the fields in name order, one space of indent a
-// level), written as it is made.
+// level), written as it is made (part_json.cpp).
 void write_final_part(std::ostream &out, const RunInfo &info, const World &w);
 
 // A CP932 text as a quoted UTF-8 string, with \n, \t, \", \\ and other
@@ -28,6 +30,10 @@ std::string quoted(const std::string &cp932);
 
 const char *event_name(Event::What what);
 const char *kind_name(Kind kind);
+
+// Where two preference sets differ, as "mpi[30]", "mpr[44]", "radius
+// symbol"; skip_note_five leaves out the five a note sets for itself.
+std::vector<std::string> pref_differences(const Prefs &a, const Prefs &b, bool skip_note_five);
 
 }  // namespace sim
 

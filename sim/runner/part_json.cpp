@@ -1,0 +1,215 @@
+// The final part as JSON, for tests and tools: the fields in name order,
+// one space of indent a level, written as it is made so that the document
+// is never whole in memory. Its numbers are nlohmann's own shortest
+// round-trip text, which needs no C library either.
+#include <optional>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/host_api.h"
+#include "sim/runner/transcript.h"
+#include "sim/text/cp932.h"
+
+namespace sim {
+namespace {
+
+using nlohmann::json;
+
+std::string utf8(const std::string &cp932) { return cp932_to_utf8_lossy(cp932); }
+
+json prefs_json(const Prefs &p) {
+  return json{{"alignment", p.mpi[kMpiAlignment]},
+              {"text_color", p.mpi[kMpiTextColor]},
+              {"char_size", p.mpr[kMprCharSize]},
+              {"aspect_ratio", p.mpr[kMprAspect]},
+              {"spacing_ratio", p.mpr[kMprSpacing]},
+              {"mpi", p.mpi},
+              {"mpr", p.mpr},
+              {"radius_symbol", utf8(p.radius_symbol)},
+              {"diameter_symbol", utf8(p.diameter_symbol)}};
+}
+
+template <size_t N>
+json arr(const double (&v)[N]) {
+  json a = json::array();
+  for (double d : v) a.push_back(d);
+  return a;
+}
+
+json object_json(const Object &o, const Prefs &part_prefs) {
+  json j{{"tag", o.tag},
+         {"kind", kind_name(o.kind)},
+         {"type", o.type},
+         {"subtype", o.subtype},
+         {"name", utf8(o.name)},
+         {"color", o.color},
+         {"highlighted", o.highlighted},
+         {"made", o.made}};
+  switch (o.kind) {
+    case Kind::Matrix:
+      j["matrix"] = o.matrix;
+      break;
+    case Kind::Csys:
+      j["matrix_tag"] = o.matrix_tag;
+      j["origin"] = o.origin;
+      if (const Object *m = find(o.matrix_tag)) j["matrix"] = m->matrix;
+      break;
+    case Kind::Arc: {
+      j["matrix_tag"] = o.arc.matrix_tag;
+      j["start_angle"] = o.arc.start_angle;
+      j["end_angle"] = o.arc.end_angle;
+      j["center_local"] = arr(o.arc.arc_center);
+      j["radius"] = o.arc.radius;
+      if (const Object *m = find(o.arc.matrix_tag)) {
+        j["matrix"] = m->matrix;
+        j["center"] =
+            mat_t_times(m->matrix, {o.arc.arc_center[0], o.arc.arc_center[1], o.arc.arc_center[2]});
+      }
+      break;
+    }
+    case Kind::Face:
+      j["face"] = json{{"type", o.face->type},        {"point", o.face->point},
+                       {"axis", o.face->dir},         {"box", o.face->box},
+                       {"radius", o.face->radius},    {"rad_data", o.face->rad_data},
+                       {"norm_dir", o.face->norm_dir}};
+      break;
+    case Kind::View:
+      j["view"] = json{{"scale", o.view->scale},
+                       {"matrix", o.view->matrix},
+                       {"model_ref", o.view->model_ref},
+                       {"drawing_ref", o.view->drawing_ref},
+                       {"scale_status", o.view->scale_status},
+                       {"orientation_status", o.view->orientation_status}};
+      break;
+    case Kind::Line:
+      j["start"] = arr(o.line->start_point);
+      j["end"] = arr(o.line->end_point);
+      break;
+    case Kind::Note: {
+      json lines = json::array();
+      for (const auto &l : o.note->lines) lines.push_back(utf8(l));
+      j["lines"] = lines;
+      j["origin"] = o.note->origin;
+      {
+        // Where the text stands around its origin, along the WCS's X and Y.
+        const NoteBox b = note_box(o.note->lines, o.note->prefs);
+        j["text_box"] =
+            json{{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
+      }
+      j["orientation"] = o.note->orientation;
+      j["origin_sets"] = o.note->origin_sets;
+      j["prefs"] = prefs_json(o.note->prefs);
+      j["prefs_differ_from_part"] = pref_differences(o.note->prefs, part_prefs, false);
+      break;
+    }
+    default:
+      break;
+  }
+  return j;
+}
+
+// One value of the document at depth (spaces of indent its lines get), as
+// json::dump(1) writes it there.
+void write_at(std::ostream &out, const json &v, size_t depth) {
+  const std::string text = v.dump(1);
+  const std::string indent(depth, ' ');
+  for (size_t at = 0, nl; at < text.size(); at = nl + 1) {
+    nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    if (at) out << '\n' << indent;
+    out.write(text.data() + at, static_cast<std::streamsize>(nl - at));
+  }
+}
+
+// A field of the top-level object whose value is an array written element
+// by element, each made as it is written: the document is never whole in
+// memory (a large part's trace runs to millions of calls).
+template <class Range, class Make>
+void write_array(std::ostream &out, const char *key, const Range &items, Make make, bool &first) {
+  out << (first ? "" : ",\n") << " " << json(key).dump() << ": ";
+  first = false;
+  bool any = false;
+  for (const auto &item : items) {
+    std::optional<json> v = make(item);
+    if (!v) continue;
+    out << (any ? ",\n  " : "[\n  ");
+    write_at(out, *v, 2);
+    any = true;
+  }
+  out << (any ? "\n ]" : "[]");
+}
+
+void write_field(std::ostream &out, const char *key, const json &v, bool &first) {
+  out << (first ? "" : ",\n") << " " << json(key).dump() << ": ";
+  first = false;
+  write_at(out, v, 1);
+}
+
+}  // namespace
+
+void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
+  // The fields in name order, as a JSON object of the library keeps them.
+  bool first = true;
+  out << "{\n";
+  write_array(
+      out, "events", w.events,
+      [](const Event &e) -> std::optional<json> {
+        return json{{"what", event_name(e.what)},
+                    {"op", e.op},
+                    {"text", utf8(e.text)},
+                    {"detail", utf8(e.detail)}};
+      },
+      first);
+  write_array(
+      out, "leaks", leaks(),
+      [](const Allocation &a) -> std::optional<json> {
+        return json{{"op", a.op}, {"count", a.count}};
+      },
+      first);
+  write_array(
+      out, "listing", w.listing,
+      [](const std::string &p) -> std::optional<json> { return json(utf8(p)); }, first);
+  write_array(
+      out, "marks", w.marks,
+      [](const Mark &m) -> std::optional<json> {
+        return json{{"id", m.id}, {"name", utf8(m.name)}, {"visible", m.visible}};
+      },
+      first);
+  write_field(out, "misuses", w.misuses, first);
+  write_field(out, "module",
+              json{{"file", info.module_name},
+                   {"unload_answer", info.unload_answer},
+                   {"unloaded", info.unloaded}},
+              first);
+  write_array(
+      out, "objects", w.objects,
+      [&](const Object &o) -> std::optional<json> {
+        if (!o.alive) return std::nullopt;
+        return object_json(o, w.prefs);
+      },
+      first);
+  write_field(out, "prefs", prefs_json(w.prefs), first);
+  write_field(out, "prefs_changed", !pref_differences(info.loaded_prefs, w.prefs, false).empty(),
+              first);
+  write_field(out, "scenario", info.scenario_name, first);
+  write_field(out, "script_left", w.script.size(), first);
+  write_field(out, "status_line", utf8(w.status_line), first);
+  write_array(
+      out, "syslog", w.syslog,
+      [](const std::string &p) -> std::optional<json> { return json(utf8(p)); }, first);
+  write_array(
+      out, "trace", w.trace,
+      [](const TraceEntry &t) -> std::optional<json> {
+        return json{{"op", t.op},
+                    {"args", utf8(t.args)},
+                    {"result", t.result},
+                    {"injected", t.injected},
+                    {"depth", t.depth}};
+      },
+      first);
+  write_field(out, "version", std::string(kVersion), first);
+  out << "\n}\n";
+}
+
+}  // namespace sim
