@@ -79,14 +79,28 @@ endforeach()
 if(body MATCHES "<img src=\"[^d]" OR body MATCHES "<img src=\"d[^a]")
   message(FATAL_ERROR "dist.cmake: a picture of the guide was left outside the page")
 endif()
-# Numbered headings get ids for the guide's links: "## 5. ..." is #s5,
-# "### 4.2 ..." is #s4-2. Tables go in a box that scrolls sideways on a
-# narrow window instead of running off it.
-string(REGEX REPLACE "<h2>([0-9]+)\\. " "<h2 id=\"s\\1\">\\1. " body "${body}")
-string(REGEX REPLACE "<h3>([0-9]+)\\.([0-9]+) " "<h3 id=\"s\\1-\\2\">\\1.\\2 " body "${body}")
+# Every heading gets the id GitHub gives it, which the guide's links use:
+# its text in lower case, ASCII punctuation but - and _ dropped, spaces as
+# hyphens ("## 5.1 ビューの選択" is #51-ビューの選択). Tables go in a box that
+# scrolls sideways on a narrow window instead of running off it.
+string(REGEX MATCHALL "<h[1-6]>[^<]*</h[1-6]>" headings "${body}")
+set(ids "")
+foreach(h ${headings})
+  string(REGEX REPLACE "^<h([1-6])>([^<]*)</h[1-6]>$" "\\1" level "${h}")
+  string(REGEX REPLACE "^<h[1-6]>([^<]*)</h[1-6]>$" "\\1" text "${h}")
+  string(TOLOWER "${text}" id)
+  string(REGEX REPLACE "[]!\"#$%&'()*+,./:;<=>?@[\\^`{|}~]" "" id "${id}")
+  string(REPLACE " " "-" id "${id}")
+  list(FIND ids "${id}" seen)
+  if(seen GREATER_EQUAL 0)
+    message(FATAL_ERROR "dist.cmake: two headings of the guide give the id ${id}")
+  endif()
+  list(APPEND ids "${id}")
+  string(REPLACE "${h}" "<h${level} id=\"${id}\">${text}</h${level}>" body "${body}")
+endforeach()
 string(REPLACE "<table>" "<div class=\"table\"><table>" body "${body}")
 string(REPLACE "</table>" "</table></div>" body "${body}")
-string(REGEX MATCH "<h1>([^<]*)</h1>" heading "${body}")
+string(REGEX MATCH "<h1[^>]*>([^<]*)</h1>" heading "${body}")
 set(title "${CMAKE_MATCH_1}")
 file(WRITE ${stage}/guide.ja.html
 "<!DOCTYPE html>

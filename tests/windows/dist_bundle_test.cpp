@@ -7,9 +7,9 @@
 // every other file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,8 +107,8 @@ TEST_F(DistBundle, HoldsOneFolderWithTheDllTheGuideAndTheirSums) {
     if (!e.is_directory()) found.insert(fs::relative(e.path(), temp_).generic_string());
   const std::string folder = "quorne-" + version() + "-win32/";
   EXPECT_EQ(found, (Names{folder + "quorne.dll", folder + "guide.ja.md", folder + "guide.ja.html",
-                          folder + "six_holes.ja.png", folder + "README.txt", folder + "README.ja.txt",
-                          folder + "SHA256SUMS"}));
+                          folder + "six_holes.ja.png", folder + "README.txt",
+                          folder + "README.ja.txt", folder + "SHA256SUMS"}));
 }
 
 TEST_F(DistBundle, SumsMatchEveryOtherFile) {
@@ -212,6 +212,20 @@ TEST_F(DistBundle, NotesNameTheVersionTheDllsBitsAndWhatChanged) {
   EXPECT_NE(readme.find(changes), std::string::npos) << "README.txt lacks the release notes";
 }
 
+// GitHub's id for a heading: lower case, ASCII punctuation but - and _
+// dropped, spaces as hyphens, other characters kept.
+std::string github_id(const std::string &heading) {
+  std::string id;
+  for (const char c : heading) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || std::isalnum(u) || c == '-' || c == '_')
+      id += u >= 0x80 ? c : static_cast<char>(std::tolower(u));
+    else if (c == ' ')
+      id += '-';
+  }
+  return id;
+}
+
 TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
   const std::string markdown = file_bytes(kSource / "docs" / "guide.ja.md");
   const std::string png = file_bytes(kSource / "docs" / "six_holes.ja.png");
@@ -244,21 +258,17 @@ TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
   // The page carries the guide's sections and tables.
   std::istringstream lines(markdown);
   int tables = 0;
-  // A numbered heading has the id the guide's links use: "## 5. ..." #s5,
-  // "### 4.2 ..." #s4-2.
-  const std::regex numbered("^(##|###) ([0-9]+)(?:\\.([0-9]+)|\\.) .*$");
+  // Every heading has the id GitHub gives it, which the guide's links use.
   Names ids;
   for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    for (const char *level : {"## ", "### "}) {
-      if (line.rfind(level, 0) != 0) continue;
-      const std::string tag = level[2] == ' ' ? "h2" : "h3", text = line.substr(strlen(level));
-      std::string id;
-      if (std::regex_match(line, m, numbered))
-        id = "s" + m[2].str() + (m[3].matched ? "-" + m[3].str() : "");
-      const std::string open = id.empty() ? "<" + tag + ">" : "<" + tag + " id=\"" + id + "\">";
-      EXPECT_NE(html.find(open + text + "</" + tag + ">"), std::string::npos) << line;
-      if (!id.empty()) ids.insert(id);
+    const size_t hashes = line.find_first_not_of('#');
+    if (hashes >= 1 && hashes <= 6 && hashes != std::string::npos && line[hashes] == ' ') {
+      const std::string tag = "h" + std::to_string(hashes), text = line.substr(hashes + 1);
+      const std::string id = github_id(text);
+      EXPECT_NE(html.find("<" + tag + " id=\"" + id + "\">" + text + "</" + tag + ">"),
+                std::string::npos)
+          << line;
+      EXPECT_TRUE(ids.insert(id).second) << "two headings give the id " << id;
     }
     if (line.rfind("|---", 0) == 0) tables++;
   }
