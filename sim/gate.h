@@ -102,6 +102,12 @@ SIM_API std::string cp932_fault(std::string_view s);
 // max_len bytes (0: no length of the host's) and well-formed code page
 // 932. Answers 0, or kBadArgument after a Misuse event naming what.
 SIM_API int check_text(const char *s, size_t max_len, const char *what);
+// A text the host writes into a caller's buffer of the size the API
+// declares: cut to size - 1 bytes, never inside a two-byte character, and
+// every byte after it zero, to the buffer's last, as a host that fills the
+// buffer it was promised would; so a caller's shorter buffer is overrun
+// whatever the text, where a sanitizer sees it. Answers the length written.
+SIM_API size_t write_text(char *out, size_t size, std::string_view text);
 
 // Argument text for the trace. An entry's args name every argument the
 // host acts on, in the operation's parameter order, separated by ", ";

@@ -103,11 +103,7 @@ std::string others_than_part(const int *mpi, const double *mpr, const char *radi
   return out + (differ.size() > 4 ? ", ...)" : ")");
 }
 
-void copy_symbol(char *out, const std::string &s) {
-  size_t n = s.size() < UF_DRF_SYMBOL_BUFSIZE - 1 ? s.size() : UF_DRF_SYMBOL_BUFSIZE - 1;
-  std::memcpy(out, s.data(), n);
-  out[n] = '\0';
-}
+void copy_symbol(char *out, const std::string &s) { write_text(out, UF_DRF_SYMBOL_BUFSIZE, s); }
 
 }  // namespace
 

@@ -30,9 +30,7 @@ extern "C" SIM_HOST int UF_OBJ_ask_name(tag_t object, char name[UF_OBJ_NAME_BUFS
         if (!o) return kBadTag;
         if (!name) return kBadArgument;
         if (o->name.empty()) return kNoName;
-        size_t n = o->name.size() < UF_OBJ_NAME_LEN ? o->name.size() : UF_OBJ_NAME_LEN;
-        std::memcpy(name, o->name.data(), n);
-        name[n] = '\0';
+        write_text(name, UF_OBJ_NAME_BUFSIZE, o->name);
         trace_out(text_arg(name));
         return 0;
       });

@@ -111,16 +111,7 @@ extern "C" SIM_HOST int UF_get_fail_message(int fail_code, char message[UF_UI_MA
           text = "Unknown error code " + std::to_string(fail_code);
           result = kUnknownCode;
         }
-        // Cut to the buffer, never inside a two-byte code page 932 character.
-        size_t len = 0;
-        while (len < text.size()) {
-          unsigned char c = static_cast<unsigned char>(text[len]);
-          size_t width = cp932_lead(c) ? 2 : 1;
-          if (len + width > UF_UI_MAX_STRING_LEN || len + width > text.size()) break;
-          len += width;
-        }
-        std::memcpy(message, text.data(), len);
-        message[len] = '\0';
+        write_text(message, UF_UI_MAX_STRING_BUFSIZE, text);
         trace_out(text_arg(message));
         return result;
       });

@@ -51,4 +51,16 @@ int check_text(const char *s, size_t max_len, const char *what) {
   return misuse(std::string(what) + " is not well-formed code page 932: " + fault, kBadArgument);
 }
 
+size_t write_text(char *out, size_t size, std::string_view text) {
+  size_t len = 0;
+  while (len < text.size()) {
+    size_t width = cp932_lead(static_cast<unsigned char>(text[len])) ? 2 : 1;
+    if (len + width > size - 1 || len + width > text.size()) break;
+    len += width;
+  }
+  std::memcpy(out, text.data(), len);
+  std::memset(out + len, 0, size - len);
+  return len;
+}
+
 }  // namespace sim
