@@ -240,7 +240,8 @@ TEST(QuorneSetup, TheExampleAndTheBundleInstallNoTestTool) {
   // The sets together are everything, and nothing twice.
   std::set<std::string> joined;
   size_t listed = 0;
-  for (const char *set : {"native", "windows", "bundle", "wine", "pictures", "lint", "checks"}) {
+  for (const char *set :
+       {"native", "windows", "bundle", "wine", "pictures", "lint", "checks", "mutate"}) {
     for (const std::string &p : packages(set)) {
       joined.insert(p);
       listed++;
