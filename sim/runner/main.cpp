@@ -348,6 +348,9 @@ int run(int argc, char **argv) {
   } catch (const std::bad_alloc &) {
     std::fprintf(stderr, "quorne-sim: out of memory\n");
     return sim::kExitInternal;
+  } catch (const sim::ConverterUnavailable &e) {
+    std::fprintf(stderr, "quorne-sim: %s\n", e.what());
+    return sim::kExitInternal;
   } catch (const std::exception &e) {
     std::fprintf(stderr, "quorne-sim: internal error: %s\n", e.what());
     return sim::kExitInternal;

@@ -10,6 +10,7 @@
 #include "sim/host_api.h"
 #include "sim/runner/module.h"
 #include "sim/scenario/scenario.h"
+#include "sim/text/cp932.h"
 
 namespace sim {
 
@@ -140,6 +141,8 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
       throw;
     } catch (const std::bad_alloc &) {
       throw;
+    } catch (const ConverterUnavailable &) {
+      throw;
     } catch (const std::exception &e) {
       throw scenario::ScenarioError("part", e.what());
     }
@@ -148,6 +151,10 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     info.loaded_prefs = world().prefs;
   } catch (const scenario::ScenarioError &e) {
     info.exit_code = kExitScenario;
+    info.error = e.what();
+    return info;
+  } catch (const ConverterUnavailable &e) {
+    info.exit_code = kExitInternal;
     info.error = e.what();
     return info;
   } catch (const std::bad_alloc &) {
@@ -192,6 +199,10 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     }
     // Any other answer keeps the module until the process ends, as a host
     // keeps it until its session ends.
+  } catch (const ConverterUnavailable &e) {
+    info.exit_code = kExitInternal;
+    info.error = e.what();
+    return info;
   } catch (const std::bad_alloc &) {
     info.exit_code = kExitInternal;
     info.error = "out of memory while running the module";

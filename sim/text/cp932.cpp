@@ -4,6 +4,8 @@
 #include "sim/text/cp932.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "sim/text/cp932_bytes.h"
@@ -80,7 +82,11 @@ std::optional<std::string> convert(std::string_view in, bool to_cp932) {
 std::optional<std::string> convert(std::string_view in, bool to_cp932) {
   iconv_t cd = to_cp932 ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
   // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open fails
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw ConverterUnavailable(
+        std::string("the code page 932 converter cannot be opened (iconv: ") +
+        (errno == EINVAL ? "no conversion between UTF-8 and CP932 found" : std::strerror(errno)) +
+        ")");
   std::string out;
   std::vector<char> buf(in.size() * 4 + 16);
   char *src = const_cast<char *>(in.data());

@@ -6,13 +6,23 @@
 #define QUORNE_SIM_TEXT_CP932_H
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace sim {
 
+// The platform's code page converter cannot be opened (iconv lacks CP932,
+// or no file could be opened to load it): a failure of the runner's
+// surroundings, not of the text being converted.
+class ConverterUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The CP932 bytes of a UTF-8 text; nullopt when the text is not valid UTF-8
-// or holds a character that code page 932 has no code for.
+// or holds a character that code page 932 has no code for. Each of these
+// throws ConverterUnavailable when there is no converter to ask.
 std::optional<std::string> utf8_to_cp932(std::string_view utf8);
 
 // The UTF-8 form of CP932 bytes; nullopt when the bytes are not valid CP932.

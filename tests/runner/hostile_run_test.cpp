@@ -174,3 +174,23 @@ TEST(HostileRun, ADeviceGivenAsTheScenarioIsRefusedQuickly) {
             "quorne-sim: scenario error in /dev/zero: not valid JSON: a zero byte at offset 0\n");
 #endif
 }
+
+// With no file left to open, iconv cannot load its CP932 tables: the
+// runner says that its converter failed (exit 1), not that the scenario's
+// texts hold characters code page 932 lacks.
+TEST(HostileRun, ACodePageConverterThatCannotBeOpenedIsNamed) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "iconv and ulimit -n are POSIX";
+#else
+  using quorne_test::shell_quote;
+  const std::string line = "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4; exec " +
+                           shell_quote(quorne_test::runner_path()) + " " +
+                           shell_quote(quorne_test::source_dir() + "/examples/six_holes.json");
+  const RunResult r = quorne_test::run_command("sh -c " + shell_quote(line));
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("six_holes.json: the code page 932 converter cannot be opened (iconv: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("cannot hold"), std::string::npos) << r.err;
+#endif
+}
