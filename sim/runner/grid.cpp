@@ -53,12 +53,6 @@ int code_point_width(uint32_t cp) {
   return 1;
 }
 
-std::string cell_text(const std::vector<const ReadNote *> &notes) {
-  std::string out;
-  for (const ReadNote *n : notes) out += (out.empty() ? "" : " / ") + n->text();
-  return out;
-}
-
 // The horizontal alignment of a note's anchor: 0 left, 1 centre, 2 right.
 int horizontal_part(int alignment) {
   return alignment >= 1 && alignment <= 9 ? (alignment - 1) % 3 : 0;
@@ -141,6 +135,12 @@ void write_table(std::ostringstream &out, const ReadTable &t, size_t index) {
 }
 
 }  // namespace
+
+std::string cell_text(const std::vector<const ReadNote *> &notes) {
+  std::string out;
+  for (const ReadNote *n : notes) out += (out.empty() ? "" : " / ") + n->text();
+  return out;
+}
 
 size_t display_width(const std::string &utf8) {
   size_t width = 0;

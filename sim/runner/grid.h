@@ -13,6 +13,9 @@ namespace sim {
 // The lines of the transcript's section on the tables, after its heading.
 std::string tables_text(const Readback &rb);
 
+// What a cell reads: the texts of its notes, left to right, joined by " / ".
+std::string cell_text(const std::vector<const ReadNote *> &notes);
+
 // How many terminal columns a UTF-8 text takes: two for the wide and
 // full-width characters of East Asian scripts, one for the others (the
 // half-width katakana among them), none for combining marks.

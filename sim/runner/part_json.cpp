@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/host_api.h"
+#include "sim/runner/grid.h"
+#include "sim/runner/readback.h"
 #include "sim/runner/transcript.h"
 #include "sim/text/cp932.h"
 
@@ -146,6 +148,50 @@ void write_field(std::ostream &out, const char *key, const json &v, bool &first)
   write_at(out, v, 1);
 }
 
+// The tables as a user reads them, row by row under the header: a row of
+// the four columns as its number, diameter, X and Y, another (a table the
+// command did not make) as its cells.
+json tables_json(const Readback &rb) {
+  json tables = json::array();
+  for (const ReadTable &t : rb.tables) {
+    json rows = json::array();
+    for (size_t r = 1; r < t.rows.size(); ++r) {
+      json cells = json::array();
+      for (const auto &notes : t.rows[r].cells) cells.push_back(cell_text(notes));
+      json row{{"batch", t.rows[r].batch}};
+      if (cells.size() == 4) {
+        row["number"] = cells[0];
+        row["diameter"] = cells[1];
+        row["x"] = cells[2];
+        row["y"] = cells[3];
+      } else {
+        row["cells"] = cells;
+      }
+      rows.push_back(row);
+    }
+    json header = json::array();
+    if (!t.rows.empty())
+      for (const auto &notes : t.rows[0].cells) header.push_back(cell_text(notes));
+    tables.push_back(json{{"top_left", {t.top_left.x, t.top_left.y}},
+                          {"batches", t.batches},
+                          {"header", header},
+                          {"rows", rows}});
+  }
+  return tables;
+}
+
+// Each number standing at a hole: the hole it marks and where it stands.
+json hole_numbers_json(const Readback &rb) {
+  json out = json::array();
+  for (const HoleNumber &h : rb.numbers)
+    out.push_back(json{{"number", h.note->text()},
+                       {"hole", utf8(h.hole->name)},
+                       {"diameter", h.diameter},
+                       {"at", {h.at.x, h.at.y}},
+                       {"view", h.view ? json(utf8(h.view->name)) : json(nullptr)}});
+  return out;
+}
+
 }  // namespace
 
 void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
@@ -161,6 +207,9 @@ void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
                     {"detail", utf8(e.detail)}};
       },
       first);
+  Readback rb;  // the tables and numbers as the transcript reads them
+  read_back(w, rb);
+  write_field(out, "hole_numbers", hole_numbers_json(rb), first);
   write_array(
       out, "leaks", leaks(),
       [](const Allocation &a) -> std::optional<json> {
@@ -198,6 +247,7 @@ void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
   write_array(
       out, "syslog", w.syslog,
       [](const std::string &p) -> std::optional<json> { return json(utf8(p)); }, first);
+  write_field(out, "tables", tables_json(rb), first);
   write_array(
       out, "trace", w.trace,
       [](const TraceEntry &t) -> std::optional<json> {

@@ -62,6 +62,30 @@ TEST(SixHoleExample, TwoRowsOfSixThenFourOfTen) {
     EXPECT_DOUBLE_EQ(n["origin"][0].get<double>(), 50 + at_hole[row][0] / 2) << "row " << row + 1;
     EXPECT_DOUBLE_EQ(n["origin"][1].get<double>(), 100 + at_hole[row][1] / 2) << "row " << row + 1;
   }
+  // The JSON part gives the same table as a user reads it, row by row,
+  // and each number at its hole.
+  ASSERT_EQ(r.part["tables"].size(), 1u);
+  const auto &table = r.part["tables"][0];
+  EXPECT_EQ(table["header"], nlohmann::json::array({"番号", "直径", "Ｘ", "Ｙ"}));
+  EXPECT_EQ(table["top_left"], nlohmann::json::array({150.0, 190.0}));
+  EXPECT_EQ(table["batches"], 1);
+  ASSERT_EQ(table["rows"].size(), 6u);
+  for (size_t row = 0; row < 6; ++row) {
+    const auto &got = table["rows"][row];
+    const size_t cell = 4 + 5 * row + 1;  // after the header and the row's number at its hole
+    EXPECT_EQ(got, (nlohmann::json{{"batch", 1},
+                                   {"number", expected[cell]},
+                                   {"diameter", expected[cell + 1]},
+                                   {"x", expected[cell + 2]},
+                                   {"y", expected[cell + 3]}}))
+        << "row " << row + 1;
+  }
+  ASSERT_EQ(r.part["hole_numbers"].size(), 6u);
+  EXPECT_EQ(r.part["hole_numbers"][0], (nlohmann::json{{"number", "1"},
+                                                       {"hole", "HOLE_B1"},
+                                                       {"diameter", 6.0},
+                                                       {"at", {70.0, 120.0}},
+                                                       {"view", "TOP@1"}}));
   // The transcript shows the table as it is read before the lines and
   // notes that make it.
   const size_t tables = r.out.find("== hole tables in the drawing (1)\ntable 1: ");
