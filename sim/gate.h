@@ -80,9 +80,10 @@ SIM_API std::string current_op();
 // or an object an undo took away).
 SIM_API Object *lookup(tag_t tag);
 
-// The change journal: every change to the part goes through these. Each
-// journals one entry holding only what it overwrites; tag must name a live
-// object (lookup() first), and a note for the note's own fields.
+// The change journal (undo.cpp, beside the undo that reads it): every
+// change to the part goes through these. Each journals one entry holding
+// only what it overwrites; tag must name a live object (lookup() first),
+// and a note for the note's own fields.
 SIM_API Object &create(Kind kind, int type);      // new tag, journaled
 SIM_API void change_color(tag_t tag, int color);  // journaled even when the same
 SIM_API void change_highlight(tag_t tag, bool on);

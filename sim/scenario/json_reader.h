@@ -1,6 +1,9 @@
-// A JSON value together with its path in the document, and typed reads that
-// throw ScenarioError naming that path. Objects declare the fields they
-// know, so that a misspelt field is an error instead of being ignored.
+// The scenario's JSON: the parser's limits and parse_json (json_parse.cpp),
+// shortened texts for error lines (scenario_error.cpp), and a value
+// together with its path in the document, with typed reads that throw
+// ScenarioError naming that path (json_reader.cpp). Objects declare the
+// fields they know, so that a misspelt field is an error instead of being
+// ignored.
 #ifndef QUORNE_SIM_SCENARIO_JSON_READER_H
 #define QUORNE_SIM_SCENARIO_JSON_READER_H
 

@@ -121,52 +121,45 @@ int index_key(const Value &v, const std::string &key, int size) {
   return i;
 }
 
+// One preference array, as an array of all N values or an object of
+// index: value, each value read by read ("what" names them in errors);
+// set keeps where each index given by the object form was set.
+template <class T, size_t N, class Read>
+void read_pref_array(const Value &a, std::array<T, N> &out, const char *what, Read read,
+                     std::map<int, std::string> &set) {
+  const std::string n = std::to_string(N) + " " + what;
+  if (a.is_array()) {
+    if (a.size() != N) a.fail("must hold exactly " + n + " (or be an object of index: value)");
+    a.each([&](const Value &v, size_t i) { out[i] = read(v); });
+  } else if (a.is_object()) {
+    a.each_field([&](const std::string &key, const Value &v) {
+      const int i = index_key(v, key, static_cast<int>(N));
+      out[static_cast<size_t>(i)] = read(v);
+      set[i] = v.path();
+    });
+  } else {
+    a.fail("must be an array of " + n + " or an object of index: value");
+  }
+}
+
 void read_prefs(const Value &p, Prefs &prefs) {
   p.expect_object({"mpi", "mpr", "alignment", "text_color", "char_size", "aspect_ratio",
                    "spacing_ratio", "radius_symbol", "diameter_symbol"});
   std::map<int, std::string> mpi_set, mpr_set;  // index -> where it was set
-  if (p.has("mpi")) {
-    const Value a = p.at("mpi");
-    if (a.is_array()) {
-      if (a.size() != UF_DRF_MPI_SIZE)
-        a.fail("must hold exactly 100 whole numbers (or be an object of index: value)");
-      a.each([&](const Value &v, size_t i) { prefs.mpi[i] = v.integer(); });
-    } else if (a.is_object()) {
-      a.each_field([&](const std::string &key, const Value &v) {
-        const int i = index_key(v, key, UF_DRF_MPI_SIZE);
-        prefs.mpi[i] = v.integer();
-        mpi_set[i] = v.path();
-      });
-    } else {
-      a.fail("must be an array of 100 whole numbers or an object of index: value");
-    }
-  }
-  if (p.has("mpr")) {
-    const Value a = p.at("mpr");
-    if (a.is_array()) {
-      if (a.size() != UF_DRF_MPR_SIZE)
-        a.fail("must hold exactly 70 numbers (or be an object of index: value)");
-      a.each([&](const Value &v, size_t i) { prefs.mpr[i] = v.number(); });
-    } else if (a.is_object()) {
-      a.each_field([&](const std::string &key, const Value &v) {
-        const int i = index_key(v, key, UF_DRF_MPR_SIZE);
-        prefs.mpr[i] = v.number();
-        mpr_set[i] = v.path();
-      });
-    } else {
-      a.fail("must be an array of 70 numbers or an object of index: value");
-    }
-  }
+  const auto whole = [](const Value &v) { return v.integer(); };
+  const auto real = [](const Value &v) { return v.number(); };
+  if (p.has("mpi")) read_pref_array(p.at("mpi"), prefs.mpi, "whole numbers", whole, mpi_set);
+  if (p.has("mpr")) read_pref_array(p.at("mpr"), prefs.mpr, "numbers", real, mpr_set);
   struct Named {
     const char *field;
     bool is_int;
     int index;
   };
-  const Named named[] = {{"alignment", true, 30},
-                         {"text_color", true, 87},
-                         {"char_size", false, 44},
-                         {"aspect_ratio", false, 45},
-                         {"spacing_ratio", false, 46}};
+  const Named named[] = {{"alignment", true, kMpiAlignment},
+                         {"text_color", true, kMpiTextColor},
+                         {"char_size", false, kMprCharSize},
+                         {"aspect_ratio", false, kMprAspect},
+                         {"spacing_ratio", false, kMprSpacing}};
   for (const auto &n : named) {
     if (!p.has(n.field)) continue;
     const Value v = p.at(n.field);

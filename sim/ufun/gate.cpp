@@ -261,58 +261,6 @@ Object *lookup(tag_t tag) {
   return o;
 }
 
-namespace {
-
-// A new entry at the journal's end, for the caller to fill with what the
-// change overwrites.
-JournalEntry &journal(JournalEntry::What what, tag_t tag) {
-  World &w = world();
-  w.journal.emplace_back();
-  JournalEntry &e = w.journal.back();
-  e.what = what;
-  e.tag = tag;
-  return e;
-}
-
-}  // namespace
-
-Object &create(Kind kind, int type) {
-  Object &made = new_object(kind, type);
-  made.made = true;
-  journal(JournalEntry::What::Created, made.tag);
-  return made;
-}
-
-void change_color(tag_t tag, int color) {
-  Object &o = *find(tag);
-  journal(JournalEntry::What::Color, tag).value = o.color;
-  o.color = color;
-}
-
-void change_highlight(tag_t tag, bool on) {
-  Object &o = *find(tag);
-  journal(JournalEntry::What::Highlight, tag).value = o.highlighted ? 1 : 0;
-  o.highlighted = on;
-}
-
-void change_note_origin(tag_t tag, const Vec3 &origin) {
-  Object &o = *find(tag);
-  JournalEntry &e = journal(JournalEntry::What::NoteOrigin, tag);
-  e.origin = o.note->origin;
-  e.value = o.note->origin_sets;
-  o.note->origin = origin;
-  ++o.note->origin_sets;
-}
-
-void change_note_prefs(tag_t tag, const NotePrefs &prefs, const Vec3 &origin) {
-  Object &o = *find(tag);
-  JournalEntry &e = journal(JournalEntry::What::NotePrefs, tag);
-  e.prefs = o.note->prefs.shared();
-  e.origin = o.note->origin;
-  o.note->prefs = prefs;
-  o.note->origin = origin;
-}
-
 std::string format_number(double x) {
   if (std::isnan(x)) return "nan";
   if (std::isinf(x)) return x > 0 ? "inf" : "-inf";

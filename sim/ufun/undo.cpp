@@ -1,8 +1,9 @@
-// Undo marks over the change journal. A mark records the journal's length
-// (constant time, whatever the part's size); going back to a mark walks
-// only the entries written since, newest first: a creation is taken back
-// (the object dies, its tag is never handed out again), a change puts back
-// the field it overwrote.
+// The change journal and the undo marks over it. Every change to the part
+// is written here, one entry holding what it overwrote; a mark records the
+// journal's length (constant time, whatever the part's size); going back
+// to a mark walks only the entries written since, newest first: a creation
+// is taken back (the object dies, its tag is never handed out again), a
+// change puts back the field it overwrote.
 #include "host/uf_undo.h"
 #include "sim/gate.h"
 #include "sim/host_api.h"
@@ -10,6 +11,17 @@
 namespace sim {
 
 namespace {
+
+// A new entry at the journal's end, for the caller to fill with what the
+// change overwrites.
+JournalEntry &journal(JournalEntry::What what, tag_t tag) {
+  World &w = world();
+  w.journal.emplace_back();
+  JournalEntry &e = w.journal.back();
+  e.what = what;
+  e.tag = tag;
+  return e;
+}
 
 void roll_back_to(size_t pos) {
   World &w = world();
@@ -51,6 +63,47 @@ long latest_mark(bool visible_only) {
 }
 
 }  // namespace
+
+// ---- the writers: every change to the part goes through one of these ----
+
+Object &create(Kind kind, int type) {
+  Object &made = new_object(kind, type);
+  made.made = true;
+  journal(JournalEntry::What::Created, made.tag);
+  return made;
+}
+
+void change_color(tag_t tag, int color) {
+  Object &o = *find(tag);
+  journal(JournalEntry::What::Color, tag).value = o.color;
+  o.color = color;
+}
+
+void change_highlight(tag_t tag, bool on) {
+  Object &o = *find(tag);
+  journal(JournalEntry::What::Highlight, tag).value = o.highlighted ? 1 : 0;
+  o.highlighted = on;
+}
+
+void change_note_origin(tag_t tag, const Vec3 &origin) {
+  Object &o = *find(tag);
+  JournalEntry &e = journal(JournalEntry::What::NoteOrigin, tag);
+  e.origin = o.note->origin;
+  e.value = o.note->origin_sets;
+  o.note->origin = origin;
+  ++o.note->origin_sets;
+}
+
+void change_note_prefs(tag_t tag, const NotePrefs &prefs, const Vec3 &origin) {
+  Object &o = *find(tag);
+  JournalEntry &e = journal(JournalEntry::What::NotePrefs, tag);
+  e.prefs = o.note->prefs.shared();
+  e.origin = o.note->origin;
+  o.note->prefs = prefs;
+  o.note->origin = origin;
+}
+
+// ---- the reader: undo ----
 
 bool user_undo() {
   World &w = world();
