@@ -1,6 +1,7 @@
-// The release bundle as a user unpacks it: dist/quorne-VERSION-win32.zip
-// holds one folder with quorne.dll (the mingw build's, with its two exports,
-// its imports and its version resource), the user guide as Markdown with its
+// The release bundles as a user unpacks them: dist/quorne-VERSION-win32.zip
+// and -win64.zip each hold one folder with quorne.dll (the mingw or the
+// mingw64 build's, with its two exports, its imports and its version
+// resource), the user guide as Markdown with its
 // picture and as one HTML page with the picture inside it and ids for its
 // links, the administrator's README.txt with this version's release notes,
 // the users' README.ja.txt, and SHA256SUMS, which sha256sum accepts for
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,6 +24,7 @@
 
 #include "tests/windows/pe_resources.h"
 #include "tests/windows/pe_tables.h"
+#include "tests/windows/windows_builds.h"
 
 namespace {
 
@@ -29,11 +32,11 @@ namespace fs = std::filesystem;
 using quorne_test::file_bytes;
 using quorne_test::run_command;
 using quorne_test::shell_quote;
+using quorne_test::WindowsBuild;
 using Names = std::set<std::string>;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
 const fs::path kDist = QUORNE_DIST_DIR;
-const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
 
 std::string version() {
   const std::string text = file_bytes(kSource / "VERSION");
@@ -67,51 +70,68 @@ bool base64_decode(const std::string &in, std::string &out) {
   return true;
 }
 
-class DistBundle : public ::testing::Test {
- protected:
-  // Unpacked once for the suite into a temporary folder, removed at its end.
-  static void SetUpTestSuite() {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorne-bundle-XXXXXX";
-    if (!mkdtemp(pattern.data())) return;
-    temp_ = pattern;
-    zip_ = kDist / ("quorne-" + version() + "-win32.zip");
-    unpack_status_ =
-        run_command("cd " + shell_quote(temp_.string()) + " && " + shell_quote(QUORNE_CMAKE) +
-                        " -E tar xf " + shell_quote(zip_.string()),
-                    unpack_output_);
-    folder_ = temp_ / ("quorne-" + version() + "-win32");
-  }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    if (!temp_.empty()) fs::remove_all(temp_, ignored);
-  }
-  void SetUp() override {
-    ASSERT_FALSE(temp_.empty()) << "cannot make a temporary folder";
-    ASSERT_TRUE(fs::exists(zip_)) << zip_ << " is missing: run ./quorne dist";
-    ASSERT_EQ(unpack_status_, 0) << "cannot unpack " << zip_ << ":\n" << unpack_output_;
-  }
-
-  static fs::path temp_, zip_, folder_;
-  static int unpack_status_;
-  static std::string unpack_output_;
+// One bundle, unpacked into a temporary folder.
+struct Unpacked {
+  fs::path temp, zip, folder;
+  int status = -1;
+  std::string output;
 };
 
-fs::path DistBundle::temp_, DistBundle::zip_, DistBundle::folder_;
-int DistBundle::unpack_status_ = -1;
-std::string DistBundle::unpack_output_;
+// Each build's bundle, for a case of its build.
+class DistBundle : public testing::TestWithParam<WindowsBuild> {
+ protected:
+  // Each bundle is unpacked once for the suite, removed at its end.
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    for (const auto &[arch, u] : unpacked_)
+      if (!u.temp.empty()) fs::remove_all(u.temp, ignored);
+    unpacked_.clear();
+  }
+  void SetUp() override {
+    const Unpacked &u = unpack(GetParam().arch);
+    temp_ = u.temp;
+    zip_ = u.zip;
+    folder_ = u.folder;
+    ASSERT_FALSE(temp_.empty()) << "cannot make a temporary folder";
+    ASSERT_TRUE(fs::exists(zip_)) << zip_ << " is missing: run ./quorne dist";
+    ASSERT_EQ(u.status, 0) << "cannot unpack " << zip_ << ":\n" << u.output;
+  }
 
-TEST_F(DistBundle, HoldsOneFolderWithTheDllTheGuideAndTheirSums) {
+  static const Unpacked &unpack(const std::string &arch) {
+    const auto found = unpacked_.find(arch);
+    if (found != unpacked_.end()) return found->second;
+    Unpacked &u = unpacked_[arch];
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorne-bundle-XXXXXX";
+    if (!mkdtemp(pattern.data())) return u;
+    u.temp = pattern;
+    const std::string name = "quorne-" + version() + "-" + arch;
+    u.zip = kDist / (name + ".zip");
+    u.status =
+        run_command("cd " + shell_quote(u.temp.string()) + " && " + shell_quote(QUORNE_CMAKE) +
+                        " -E tar xf " + shell_quote(u.zip.string()),
+                    u.output);
+    u.folder = u.temp / name;
+    return u;
+  }
+
+  fs::path temp_, zip_, folder_;
+  static std::map<std::string, Unpacked> unpacked_;
+};
+
+std::map<std::string, Unpacked> DistBundle::unpacked_;
+
+TEST_P(DistBundle, HoldsOneFolderWithTheDllTheGuideAndTheirSums) {
   Names found;
   for (const auto &e : fs::recursive_directory_iterator(temp_))
     if (!e.is_directory()) found.insert(fs::relative(e.path(), temp_).generic_string());
-  const std::string folder = "quorne-" + version() + "-win32/";
+  const std::string folder = "quorne-" + version() + "-" + GetParam().arch + "/";
   EXPECT_EQ(found, (Names{folder + "quorne.dll", folder + "guide.ja.md", folder + "guide.ja.html",
                           folder + "six_holes.ja.png", folder + "README.txt",
                           folder + "README.ja.txt", folder + "SHA256SUMS"}));
 }
 
-TEST_F(DistBundle, SumsMatchEveryOtherFile) {
+TEST_P(DistBundle, SumsMatchEveryOtherFile) {
   const std::string sums = file_bytes(folder_ / "SHA256SUMS");
   Names listed;
   std::istringstream lines(sums);
@@ -131,17 +151,18 @@ TEST_F(DistBundle, SumsMatchEveryOtherFile) {
       << out;
 }
 
-TEST_F(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
+TEST_P(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
   const std::string dll = file_bytes(folder_ / "quorne.dll");
-  EXPECT_EQ(dll, file_bytes(kWindowsBuild / "bin" / "quorne.dll"))
-      << "the bundle's quorne.dll is not the one the mingw build made and tested";
+  EXPECT_EQ(dll, file_bytes(GetParam().dir / "bin" / "quorne.dll"))
+      << "the bundle's quorne.dll is not the one the " << GetParam().preset
+      << " build made and tested";
 
   quorne_test::PeTables t;
   std::string output;
   ASSERT_TRUE(
       quorne_test::read_pe_tables(QUORNE_OBJDUMP, (folder_ / "quorne.dll").string(), t, output))
       << output;
-  EXPECT_EQ(t.format, "pei-i386");
+  EXPECT_EQ(t.format, GetParam().format);
   EXPECT_EQ(t.exports, (Names{"ufusr", "ufusr_ask_unload"}));
   EXPECT_EQ(t.export_address_count, 2);
   Names dlls;
@@ -191,15 +212,22 @@ std::string notepad_text(const std::string &bytes) {
   return text;
 }
 
-TEST_F(DistBundle, NotesNameTheVersionTheDllsBitsAndWhatChanged) {
+TEST_P(DistBundle, NotesNameTheVersionTheDllsBitsAndWhatChanged) {
   const std::string readme = notepad_text(file_bytes(folder_ / "README.txt"));
   const std::string ja = notepad_text(file_bytes(folder_ / "README.ja.txt"));
-  EXPECT_EQ(readme.rfind("Quorne " + version() + " for 32-bit hosts (win32)\n", 0), 0u)
+  const std::string bits = std::to_string(GetParam().bits);
+  EXPECT_EQ(
+      readme.rfind(
+          "Quorne " + version() + " for " + bits + "-bit hosts (" + GetParam().arch + ")\n", 0),
+      0u)
       << readme.substr(0, 80);
-  EXPECT_NE(readme.find("This bundle holds the 32-bit quorne.dll."), std::string::npos);
-  EXPECT_EQ(ja.rfind("はじめにお読みください\nクオルネ " + version() + "（32 ビット版）\n", 0), 0u)
+  EXPECT_NE(readme.find("This bundle holds the " + bits + "-bit quorne.dll."), std::string::npos);
+  EXPECT_EQ(
+      ja.rfind("はじめにお読みください\nクオルネ " + version() + "（" + bits + " ビット版）\n", 0),
+      0u)
       << ja.substr(0, 80);
-  EXPECT_NE(ja.find("このフォルダーの quorne.dll は 32 ビット版です。"), std::string::npos);
+  EXPECT_NE(ja.find("このフォルダーの quorne.dll は " + bits + " ビット版です。"),
+            std::string::npos);
   for (const std::string *text : {&readme, &ja}) {
     EXPECT_EQ(text->find('@'), std::string::npos) << "a placeholder left: " << *text;
     for (const char *zip : {"-win32.zip", "-win64.zip"})
@@ -226,7 +254,7 @@ std::string github_id(const std::string &heading) {
   return id;
 }
 
-TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
+TEST_P(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
   const std::string markdown = file_bytes(kSource / "docs" / "guide.ja.md");
   const std::string png = file_bytes(kSource / "docs" / "six_holes.ja.png");
   ASSERT_FALSE(markdown.empty());
@@ -286,5 +314,8 @@ TEST_F(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
   EXPECT_EQ(html_tables, tables);
   EXPECT_NE(html.find(".table { overflow-x: auto;"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, DistBundle, testing::ValuesIn(quorne_test::windows_builds()),
+                         quorne_test::build_arch);
 
 }  // namespace

@@ -1,8 +1,9 @@
-// What the host loads: quorne.dll, a 32-bit PE DLL exporting exactly ufusr
-// and ufusr_ask_unload, undecorated, and importing only from the two host
-// DLLs (each operation from the DLL host/*.def assigns it) and from the
-// Windows system DLLs, no MinGW runtime beside it; carrying its version
-// resource and no link time. And the simulated host DLLs serving that split.
+// What the host loads: quorne.dll, a PE DLL of its build's bitness (32 or
+// 64) exporting exactly ufusr and ufusr_ask_unload, undecorated, and
+// importing only from the two host DLLs (each operation from the DLL
+// host/*.def assigns it) and from the Windows system DLLs, no MinGW runtime
+// beside it; carrying its version resource and no link time. And the
+// simulated host DLLs serving that split. Every case for each Windows build.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,12 +14,12 @@
 
 #include "tests/windows/pe_resources.h"
 #include "tests/windows/pe_tables.h"
+#include "tests/windows/windows_builds.h"
 
 namespace {
 
+using quorne_test::WindowsBuild;
 using Names = std::set<std::string>;
-
-const std::string kBin = std::string(QUORNE_WINDOWS_BUILD_DIR) + "/bin/";
 
 std::string read_text(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,11 +32,16 @@ Names def_of(const std::string &dll) {
       read_text(std::string(QUORNE_SOURCE_DIR) + "/host/" + dll + ".def"));
 }
 
-quorne_test::PeTables tables_of(const std::string &file) {
+// A file of the build's bin/ folder.
+std::string bin(const WindowsBuild &b, const std::string &file) {
+  return (b.dir / "bin" / file).string();
+}
+
+quorne_test::PeTables tables_of(const WindowsBuild &b, const std::string &file) {
   quorne_test::PeTables t;
   std::string output;
-  EXPECT_TRUE(quorne_test::read_pe_tables(QUORNE_OBJDUMP, kBin + file, t, output))
-      << "objdump -p " << kBin << file << " failed (build the mingw preset first):\n"
+  EXPECT_TRUE(quorne_test::read_pe_tables(QUORNE_OBJDUMP, bin(b, file), t, output))
+      << "objdump -p " << bin(b, file) << " failed (build the " << b.preset << " preset first):\n"
       << output;
   return t;
 }
@@ -46,24 +52,26 @@ std::string listing(const Names &names) {
   return out;
 }
 
-TEST(QuorneDll, IsA32BitDllExportingExactlyTheTwoEntryPoints) {
-  const auto t = tables_of("quorne.dll");
-  EXPECT_EQ(t.format, "pei-i386");
+class QuorneDll : public testing::TestWithParam<WindowsBuild> {};
+
+TEST_P(QuorneDll, IsADllOfItsBitnessExportingExactlyTheTwoEntryPoints) {
+  const auto t = tables_of(GetParam(), "quorne.dll");
+  EXPECT_EQ(t.format, GetParam().format);
   EXPECT_EQ(t.exports, (Names{"ufusr", "ufusr_ask_unload"})) << listing(t.exports);
   // No further entry reachable by ordinal alone.
   EXPECT_EQ(t.export_address_count, 2);
 }
 
-TEST(QuorneDll, ImportsOnlyTheHostDllsAndWindowsItself) {
-  const auto t = tables_of("quorne.dll");
+TEST_P(QuorneDll, ImportsOnlyTheHostDllsAndWindowsItself) {
+  const auto t = tables_of(GetParam(), "quorne.dll");
   Names dlls;
   for (const auto &[dll, names] : t.imports) dlls.insert(dll);
   EXPECT_EQ(dlls, (Names{"libufun.dll", "libugopenint.dll", "KERNEL32.dll", "msvcrt.dll"}))
       << listing(dlls);
 }
 
-TEST(QuorneDll, TakesEachHostOperationFromItsOwnDll) {
-  const auto t = tables_of("quorne.dll");
+TEST_P(QuorneDll, TakesEachHostOperationFromItsOwnDll) {
+  const auto t = tables_of(GetParam(), "quorne.dll");
   for (const std::string dll : {"libufun", "libugopenint"}) {
     const Names listed = def_of(dll);
     const auto found = t.imports.find(dll + ".dll");
@@ -84,10 +92,11 @@ std::string project_version() {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
-TEST(QuorneDll, CarriesItsVersionResource) {
+TEST_P(QuorneDll, CarriesItsVersionResource) {
   quorne_test::VersionInfo v;
   std::string error;
-  ASSERT_TRUE(quorne_test::read_version_info(read_text(kBin + "quorne.dll"), v, error)) << error;
+  ASSERT_TRUE(quorne_test::read_version_info(read_text(bin(GetParam(), "quorne.dll")), v, error))
+      << error;
   const std::string version = project_version();
   unsigned major = 0, minor = 0, patch = 0;
   ASSERT_EQ(std::sscanf(version.c_str(), "%u.%u.%u", &major, &minor, &patch), 3) << version;
@@ -100,7 +109,7 @@ TEST(QuorneDll, CarriesItsVersionResource) {
     EXPECT_EQ(numbers[3], 0);
   }
   EXPECT_EQ(v.file_type, 2u);      // a DLL
-  EXPECT_EQ(v.file_os, 0x40004u);  // 32-bit Windows NT
+  EXPECT_EQ(v.file_os, 0x40004u);  // VOS_NT_WINDOWS32, which 64-bit DLLs carry too
   EXPECT_EQ(v.file_flags, 0u);     // a release: no debug, patched or private flag
   EXPECT_EQ(v.language, 0x411);    // Japanese, as the texts
   EXPECT_EQ(v.table, "041104b0");  // Japanese, UTF-16
@@ -120,10 +129,11 @@ TEST(QuorneDll, CarriesItsVersionResource) {
 
 // Two builds of the same sources must give the same bytes: no time stamp
 // in the file header, the export directory or the resource directory.
-TEST(QuorneDll, CarriesNoBuildTime) {
+TEST_P(QuorneDll, CarriesNoBuildTime) {
   quorne_test::PeStamps s;
   std::string error;
-  ASSERT_TRUE(quorne_test::read_pe_stamps(read_text(kBin + "quorne.dll"), s, error)) << error;
+  ASSERT_TRUE(quorne_test::read_pe_stamps(read_text(bin(GetParam(), "quorne.dll")), s, error))
+      << error;
   EXPECT_EQ(s.link_time, 0u);
   EXPECT_EQ(s.export_time, 0u);
   EXPECT_EQ(s.resource_time, 0u);
@@ -131,9 +141,14 @@ TEST(QuorneDll, CarriesNoBuildTime) {
 
 // The simulated host serves the split: each DLL exports every operation its
 // .def lists and none of the other DLL's.
-TEST(SimulatedHostDlls, ExportTheirShareOfTheHostOperations) {
+class SimulatedHostDlls : public testing::TestWithParam<WindowsBuild> {};
+
+TEST_P(SimulatedHostDlls, ExportTheirShareOfTheHostOperations) {
   const Names ufun = def_of("libufun"), ugopenint = def_of("libugopenint");
-  const auto f = tables_of("libufun.dll"), u = tables_of("libugopenint.dll");
+  const auto f = tables_of(GetParam(), "libufun.dll"),
+             u = tables_of(GetParam(), "libugopenint.dll");
+  EXPECT_EQ(f.format, GetParam().format);
+  EXPECT_EQ(u.format, GetParam().format);
   for (const auto &name : ufun) {
     EXPECT_EQ(f.exports.count(name), 1u) << "libufun.dll lacks " << name;
     EXPECT_EQ(u.exports.count(name), 0u) << "libugopenint.dll exports " << name;
@@ -143,5 +158,10 @@ TEST(SimulatedHostDlls, ExportTheirShareOfTheHostOperations) {
     EXPECT_EQ(f.exports.count(name), 0u) << "libufun.dll exports " << name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, QuorneDll, testing::ValuesIn(quorne_test::windows_builds()),
+                         quorne_test::build_arch);
+INSTANTIATE_TEST_SUITE_P(Builds, SimulatedHostDlls,
+                         testing::ValuesIn(quorne_test::windows_builds()), quorne_test::build_arch);
 
 }  // namespace

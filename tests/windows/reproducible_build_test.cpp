@@ -1,9 +1,10 @@
 // Two clean builds of the same sources give the same quorne.dll, byte for
 // byte: one from this source folder, one from a copy of it at a longer path,
-// each in a fresh build folder of its own, both with the mingw preset's
+// each in a fresh build folder of its own, both with the Windows preset's
 // settings (only the quorne target is built). The DLL holds neither folder's
-// path, and the mingw preset's own build, the one tested under Wine and
-// shipped, is the same file too.
+// path, and the preset's own build, the one tested under Wine and shipped,
+// is the same file too. For the 32-bit (mingw) and the 64-bit (mingw64)
+// build each.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "tests/windows/shell.h"
+#include "tests/windows/windows_builds.h"
 
 namespace {
 
@@ -21,9 +23,9 @@ namespace fs = std::filesystem;
 using quorne_test::file_bytes;
 using quorne_test::run_command;
 using quorne_test::shell_quote;
+using quorne_test::WindowsBuild;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
-const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
 const std::string kCmake = QUORNE_CMAKE;
 
 std::string sha256_of(const fs::path &file) {
@@ -58,11 +60,12 @@ void copy_sources(const fs::path &from, const fs::path &to) {
   }
 }
 
-// Configures with the mingw preset into `build` and builds quorne.dll there.
-::testing::AssertionResult build_dll(const fs::path &source, const fs::path &build) {
+// Configures with the build's preset into `build` and builds quorne.dll there.
+::testing::AssertionResult build_dll(const WindowsBuild &b, const fs::path &source,
+                                     const fs::path &build) {
   std::string out;
   const std::string configure = shell_quote(kCmake) + " -S " + shell_quote(source.string()) +
-                                " --preset mingw -B " + shell_quote(build.string()) +
+                                " --preset " + b.preset + " -B " + shell_quote(build.string()) +
                                 " -DQUORNE_BUILD_TESTS=OFF";
   if (run_command(configure, out) != 0)
     return ::testing::AssertionFailure() << configure << ":\n" << out;
@@ -73,33 +76,39 @@ void copy_sources(const fs::path &from, const fs::path &to) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(ReproducibleBuild, TwoCleanBuildsInOtherFoldersGiveTheSameDll) {
+class ReproducibleBuild : public testing::TestWithParam<WindowsBuild> {};
+
+TEST_P(ReproducibleBuild, TwoCleanBuildsInOtherFoldersGiveTheSameDll) {
+  const WindowsBuild &b = GetParam();
   TempFolder temp;
   ASSERT_FALSE(temp.path.empty()) << "cannot make a temporary folder";
   const fs::path copy = temp.path / "a" / "longer" / "path" / "to" / "quorne";
   copy_sources(kSource, copy);
   const fs::path first = temp.path / "first";
-  const fs::path second = temp.path / "second" / "build" / "win32";
+  const fs::path second = temp.path / "second" / "build" / b.arch;
 
-  ASSERT_TRUE(build_dll(kSource, first));
-  ASSERT_TRUE(build_dll(copy, second));
+  ASSERT_TRUE(build_dll(b, kSource, first));
+  ASSERT_TRUE(build_dll(b, copy, second));
 
   const fs::path dll_first = first / "bin" / "quorne.dll";
   const fs::path dll_second = second / "bin" / "quorne.dll";
   const std::string sum = sha256_of(dll_first);
   ASSERT_EQ(sum.size(), 64u) << sum;
   EXPECT_EQ(sha256_of(dll_second), sum) << "builds in " << first << " and " << second << " differ";
-  EXPECT_EQ(sha256_of(kWindowsBuild / "bin" / "quorne.dll"), sum)
-      << "the mingw preset's quorne.dll differs from a clean build of these sources "
-         "(rebuild the mingw preset)";
+  EXPECT_EQ(sha256_of(b.dir / "bin" / "quorne.dll"), sum)
+      << "the " << b.preset << " preset's quorne.dll differs from a clean build of these sources "
+      << "(rebuild the " << b.preset << " preset)";
 
   // No folder of either build, sources or build, reaches the image.
   for (const fs::path &dll : {dll_first, dll_second}) {
     const std::string image = file_bytes(dll);
     ASSERT_FALSE(image.empty()) << dll;
-    for (const fs::path &folder : {temp.path, kSource, kWindowsBuild})
+    for (const fs::path &folder : {temp.path, kSource, b.dir})
       EXPECT_EQ(image.find(folder.string()), std::string::npos) << folder << " is named in " << dll;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, ReproducibleBuild,
+                         testing::ValuesIn(quorne_test::windows_builds()), quorne_test::build_arch);
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The Windows build must tell the same story as the native one: every
+// The Windows builds must tell the same story as the native one: every
 // bundled scenario (examples/) and every scenario file under tests/ is run
-// by the native quorne-sim and by quorne-sim.exe under Wine, and the two
-// transcripts, final parts (--json) and exit codes must agree byte for byte.
+// by the native quorne-sim and by quorne-sim.exe of the 32-bit and of the
+// 64-bit build under Wine, and the transcripts, final parts (--json) and
+// exit codes must agree byte for byte. And each quorne-sim.exe refuses the
+// other bitness's quorne.dll, saying why, as a host process of one bitness
+// cannot load a DLL of the other.
 //
 // Both runners use their batch form (--out-dir), one process per scenario
 // folder, so Wine starts a few times in all rather than once per scenario.
@@ -21,20 +24,28 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/windows/shell.h"
+#include "tests/windows/windows_builds.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quorne_test::shell_quote;
+using quorne_test::WindowsBuild;
 
 const fs::path kSource = QUORNE_SOURCE_DIR;
 const fs::path kWork = QUORNE_WORK_DIR;
 const std::string kNativeRunner = QUORNE_NATIVE_RUNNER;
-const fs::path kWindowsBuild = QUORNE_WINDOWS_BUILD_DIR;
 const std::string kWineRun = QUORNE_WINE_RUN;
+
+// The command that runs one of the build's programs under Wine, in its prefix.
+std::string wine_run(const WindowsBuild &b) {
+  return shell_quote(kWineRun) + (b.wine_option.empty() ? "" : " " + b.wine_option) + " " +
+         shell_quote((b.dir / "wine").string());
+}
 
 struct Result {
   int status = -1;  // the process's exit code, or -1 when it did not exit
@@ -97,10 +108,10 @@ struct Outcome {
   std::string text, json;
 };
 
+// The batch runs of one runner over every scenario folder.
 struct Runs {
-  std::map<std::string, Outcome> native, windows;  // by scenario path
-  std::string native_log, windows_log;             // what the runners printed
-  bool ran = false;
+  std::map<std::string, Outcome> outcomes;  // by scenario path
+  std::string log;                          // what the runner printed
 };
 
 // The batch form prints "<name>: exit <code>" per scenario.
@@ -141,42 +152,60 @@ void collect(const std::vector<std::string> &group, const fs::path &dir, const s
   }
 }
 
-const Runs &runs() {
-  static Runs r = [] {
-    Runs r;
-    fs::remove_all(kWork);
-    // One batch per scenario folder: batch outputs are named by the file's
-    // stem, which is unique within a folder.
-    std::map<std::string, std::vector<std::string>> groups;
-    for (const auto &s : scenario_files())
-      groups[fs::path(s).parent_path().generic_string()].push_back(s);
-    int index = 0;
-    for (const auto &[folder, group] : groups) {
-      const fs::path native_dir = kWork / "native" / std::to_string(index);
-      const fs::path windows_dir = kWork / "windows" / std::to_string(index);
-      ++index;
-      fs::create_directories(native_dir);
-      fs::create_directories(windows_dir);
-      std::string paths;
-      for (const auto &s : group) paths += " " + shell_quote(s);
-      // Both runners start in the source folder and get the same relative
-      // scenario paths, so nothing machine-specific enters their output.
-      const std::string cd = "cd " + shell_quote(kSource.string()) + " && ";
-      const Result native = run(cd + shell_quote(kNativeRunner) + " --out-dir " +
-                                shell_quote(native_dir.string()) + paths + " 2>&1");
-      const Result windows =
-          run(cd + shell_quote(kWineRun) + " " + shell_quote((kWindowsBuild / "wine").string()) +
-              " " + shell_quote((kWindowsBuild / "bin" / "quorne-sim.exe").string()) +
-              " --out-dir " + shell_quote(windows_dir.string()) + paths + " 2>&1");
-      r.native_log += folder + ":\n" + native.out;
-      r.windows_log += folder + ":\n" + windows.out;
-      collect(group, native_dir, native.out, r.native, false);
-      collect(group, windows_dir, windows.out, r.windows, true);
-    }
-    r.ran = true;
-    return r;
-  }();
+// The scenarios grouped by folder, for one batch each: batch outputs are
+// named by the file's stem, which is unique within a folder.
+std::map<std::string, std::vector<std::string>> scenario_groups() {
+  std::map<std::string, std::vector<std::string>> groups;
+  for (const auto &s : scenario_files())
+    groups[fs::path(s).parent_path().generic_string()].push_back(s);
+  return groups;
+}
+
+// Every scenario through one runner (the command that starts it), its
+// outputs under kWork/name; windows: the texts are a Windows build's.
+Runs run_all(const std::string &runner, const std::string &name, bool windows) {
+  Runs r;
+  fs::remove_all(kWork / name);
+  int index = 0;
+  for (const auto &[folder, group] : scenario_groups()) {
+    const fs::path dir = kWork / name / std::to_string(index++);
+    fs::create_directories(dir);
+    std::string paths;
+    for (const auto &s : group) paths += " " + shell_quote(s);
+    // Every runner starts in the source folder and gets the same relative
+    // scenario paths, so nothing machine-specific enters its output.
+    const Result done = run("cd " + shell_quote(kSource.string()) + " && " + runner +
+                            " --out-dir " + shell_quote(dir.string()) + paths + " 2>&1");
+    r.log += folder + ":\n" + done.out;
+    collect(group, dir, done.out, r.outcomes, windows);
+  }
   return r;
+}
+
+// The native runner's runs, for the cases of one build (or the batch
+// checks): each build's cases run in a process of their own, side by side,
+// and each keeps its outputs in a folder of its own.
+const Runs &native_runs(const std::string &for_cases) {
+  static std::map<std::string, Runs> by_cases;
+  auto found = by_cases.find(for_cases);
+  if (found == by_cases.end())
+    found =
+        by_cases
+            .emplace(for_cases, run_all(shell_quote(kNativeRunner), for_cases + "/native", false))
+            .first;
+  return found->second;
+}
+
+// Each Windows build's runs, made the first time a case of it asks.
+const Runs &windows_runs(const WindowsBuild &b) {
+  static std::map<std::string, Runs> by_arch;
+  auto found = by_arch.find(b.arch);
+  if (found == by_arch.end()) {
+    const std::string runner =
+        wine_run(b) + " " + shell_quote((b.dir / "bin" / "quorne-sim.exe").string());
+    found = by_arch.emplace(b.arch, run_all(runner, b.arch + "/windows", true)).first;
+  }
+  return found->second;
 }
 
 TEST(WineScenarios, IncludeTheBundledExamples) {
@@ -187,18 +216,18 @@ TEST(WineScenarios, IncludeTheBundledExamples) {
   EXPECT_TRUE(has_example) << "no examples/*.json under " << kSource;
 }
 
-class WineMatch : public testing::TestWithParam<std::string> {};
+class WineMatch : public testing::TestWithParam<std::tuple<WindowsBuild, std::string>> {};
 
 TEST_P(WineMatch, WindowsBuildUnderWineTellsTheSameAsTheNativeBuild) {
-  const std::string scenario = GetParam();
-  const Runs &r = runs();
-  const Outcome &n = r.native.at(scenario), &w = r.windows.at(scenario);
+  const auto &[build, scenario] = GetParam();
+  const Runs &native = native_runs(build.arch), &windows = windows_runs(build);
+  const Outcome &n = native.outcomes.at(scenario), &w = windows.outcomes.at(scenario);
 
   ASSERT_TRUE(n.listed && n.has_text) << "the native runner gave nothing for " << scenario << ":\n"
-                                      << r.native_log;
+                                      << native.log;
   ASSERT_TRUE(w.listed && w.has_text)
-      << "quorne-sim.exe under Wine gave nothing for " << scenario << ":\n"
-      << r.windows_log;
+      << build.arch << " quorne-sim.exe under Wine gave nothing for " << scenario << ":\n"
+      << windows.log;
   EXPECT_EQ(n.exit_code, w.exit_code);
   EXPECT_TRUE(n.text == w.text) << "transcripts differ; " << first_difference(n.text, w.text);
   EXPECT_EQ(n.has_json, w.has_json);
@@ -208,10 +237,13 @@ TEST_P(WineMatch, WindowsBuildUnderWineTellsTheSameAsTheNativeBuild) {
 // The batch form is what the comparison reads; it must write what a single
 // run prints for the same scenario (the transcript, the --json, the exit
 // code; for a scenario that cannot run, the same error).
-TEST_P(WineMatch, BatchRunWritesWhatASingleRunPrints) {
+class BatchRun : public testing::TestWithParam<std::string> {};
+
+TEST_P(BatchRun, WritesWhatASingleRunPrints) {
   const std::string scenario = GetParam();
-  const Outcome &batch = runs().native.at(scenario);
-  ASSERT_TRUE(batch.listed && batch.has_text) << runs().native_log;
+  const Runs &native = native_runs("batch");
+  const Outcome &batch = native.outcomes.at(scenario);
+  ASSERT_TRUE(batch.listed && batch.has_text) << native.log;
 
   const fs::path base = kWork / "single" /
                         (stem(scenario) + "." + std::to_string(std::hash<std::string>()(scenario)));
@@ -233,12 +265,48 @@ TEST_P(WineMatch, BatchRunWritesWhatASingleRunPrints) {
   }
 }
 
-std::string test_name(const testing::TestParamInfo<std::string> &info) {
+// A quorne-sim.exe given the other build's quorne.dll: refused, as a host
+// process refuses a DLL of the other bitness, in words that say which is
+// which, and nothing run.
+class WineBitness : public testing::TestWithParam<WindowsBuild> {};
+
+TEST_P(WineBitness, RunnerRefusesTheOtherBitnessDll) {
+  const WindowsBuild &runner = GetParam(), dll = quorne_test::other_build(runner);
+  const Result r =
+      run("cd " + shell_quote(kSource.string()) + " && " + wine_run(runner) + " " +
+          shell_quote((runner.dir / "bin" / "quorne-sim.exe").string()) + " --module " +
+          shell_quote((dll.dir / "bin" / "quorne.dll").string()) + " examples/six_holes.json 2>&1");
+  EXPECT_EQ(r.status, 3) << r.out;  // the module cannot be loaded
+  const std::string mine = std::to_string(runner.bits), theirs = std::to_string(dll.bits);
+  EXPECT_NE(r.out.find("the module is a " + theirs + "-bit DLL and this quorne-sim is a " + mine +
+                       "-bit program, which can load only a " + mine + "-bit DLL"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("== session"), std::string::npos) << "the command ran:\n" << r.out;
+}
+
+std::string name_of(const std::string &path) {
   std::string name;
-  for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (char c : path) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, WineMatch, testing::ValuesIn(scenario_files()), test_name);
+std::string scenario_name(const testing::TestParamInfo<std::string> &info) {
+  return name_of(info.param);
+}
+
+// Named build_scenario, so that one build's cases are picked by */win32_*.
+std::string build_scenario_name(
+    const testing::TestParamInfo<std::tuple<WindowsBuild, std::string>> &info) {
+  return std::get<0>(info.param).arch + "_" + name_of(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WineMatch,
+                         testing::Combine(testing::ValuesIn(quorne_test::windows_builds()),
+                                          testing::ValuesIn(scenario_files())),
+                         build_scenario_name);
+INSTANTIATE_TEST_SUITE_P(Scenarios, BatchRun, testing::ValuesIn(scenario_files()), scenario_name);
+INSTANTIATE_TEST_SUITE_P(Builds, WineBitness, testing::ValuesIn(quorne_test::windows_builds()),
+                         quorne_test::build_arch);
 
 }  // namespace
