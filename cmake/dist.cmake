@@ -81,8 +81,9 @@ if(body MATCHES "<img src=\"[^d]" OR body MATCHES "<img src=\"d[^a]")
 endif()
 # Every heading gets the id GitHub gives it, which the guide's links use:
 # its text in lower case, ASCII punctuation but - and _ dropped, spaces as
-# hyphens ("## 5.1 ビューの選択" is #51-ビューの選択). Tables go in a box that
-# scrolls sideways on a narrow window instead of running off it.
+# hyphens ("## 5.1 ビューの選択" is #51-ビューの選択). Tables and pictures go in
+# a box that scrolls sideways on a narrow window, so that neither runs off
+# it nor shrinks past reading.
 string(REGEX MATCHALL "<h[1-6]>[^<]*</h[1-6]>" headings "${body}")
 set(ids "")
 foreach(h ${headings})
@@ -100,6 +101,7 @@ foreach(h ${headings})
 endforeach()
 string(REPLACE "<table>" "<div class=\"table\"><table>" body "${body}")
 string(REPLACE "</table>" "</table></div>" body "${body}")
+string(REPLACE "<p><img " "<p class=\"figure\"><img " body "${body}")
 string(REGEX MATCH "<h1[^>]*>([^<]*)</h1>" heading "${body}")
 set(title "${CMAKE_MATCH_1}")
 file(WRITE ${stage}/guide.ja.html
@@ -119,12 +121,16 @@ h2 { border-bottom: 1px solid #ccc; padding-bottom: 0.2em; margin-top: 2em; }
 a { color: #0b5cad; }
 .table { overflow-x: auto; margin: 1em 0; }
 table { border-collapse: collapse; }
-th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; vertical-align: top; overflow-wrap: normal; }
-th { background: #f0f0f0; white-space: nowrap; }
-td:nth-child(1), td:nth-child(2) { white-space: nowrap; }
+th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; vertical-align: top; overflow-wrap: normal;
+         min-width: 4em; }
+td:not(:first-child) { min-width: 6em; }
+th { background: #f0f0f0; }
+td:first-child { white-space: nowrap; }
+.figure { overflow-x: auto; }
+.figure img { min-width: 40em; }
 code, pre { font-family: Consolas, \"MS Gothic\", \"IPAGothic\", monospace; background: #f6f6f6; }
 pre { padding: 0.8em; overflow-x: auto; }
-img { max-width: 100%; height: auto; border: 1px solid #ddd; }
+img { width: 100%; height: auto; border: 1px solid #ddd; box-sizing: border-box; }
 .version { color: #666; font-size: 0.9em; margin-top: 3em; }
 @media print { a { color: inherit; text-decoration: none; } .table { overflow: visible; } }
 </style>

@@ -205,11 +205,11 @@ TEST(GuideFacts, NumbersEndAtTheLargestAndTheSelectionIsTakenBack) {
 }
 
 TEST(GuideFacts, WidthsAreComparedWithTheSizeTypedEvenWhenItIsRefused) {
-  EXPECT_TRUE(
-      GuideSays("たとえば文字サイズに 0 と、列の幅に 2 を入力して OK を押すと、文字サイズは受け付け"
-                "られず元の 3 のままになりますが、幅の 2 は 0 と比べて受け付けられます。もう一度"
-                "開いたダイアログで、触っていない幅の欄に 2 が入ったまま OK を押すと、今度は文字"
-                "サイズ 3 と比べられ、その幅が受け付けられません。"));
+  EXPECT_TRUE(GuideSays(
+      "たとえば文字サイズに 0 と、列の幅に 2 を入力して OK を押すと、文字サイズは受け付け"
+      "られず元の 3 のままになりますが、幅の 2 は 0 と比べて受け付けられます。もう一度"
+      "開いたダイアログで、書き換えていない幅の欄に 2 が入ったまま OK を押すと、今度は文字"
+      "サイズ 3 と比べられ、その幅が受け付けられません。"));
   json script = to_settings({{"4", 0}, {"9", 2}});
   script.push_back({{"dialog", "menu"}});
   script.push_back({{"dialog", "menu"}, {"action", "cancel"}});
@@ -240,7 +240,7 @@ TEST(GuideFacts, EachSelectionIsOneUndoMarkAndPicksRepeatAsRows) {
       GuideSays("選択分を 1 つ書き終えるたびに、「クオルネ」という名前の、元に戻すためのマークが 1 "
                 "つ付けられます。"));
   EXPECT_TRUE(GuideSays(
-      "行を 1 つも書かずに終えたときは、パートは実行前のままで、クオルネのマークも残りません。"));
+      "1 行も書かずに終えたときは、パートは実行前のままで、クオルネのマークも残りません。"));
   EXPECT_TRUE(GuideSays(
       "同じ穴をもう一度選ぶと（別の選択分で選んだときも）、その穴は別の番号でもう一度表に載ります。"
       "1 つの穴の円と円筒面を両方選んだときも、2 行になります。"));
