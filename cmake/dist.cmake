@@ -123,7 +123,7 @@ a { color: #0b5cad; }
 table { border-collapse: collapse; }
 th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; vertical-align: top; overflow-wrap: normal;
          min-width: 4em; }
-td:not(:first-child) { min-width: 6em; }
+td:not(:first-child) { min-width: 7em; }
 th { background: #f0f0f0; }
 td:first-child { white-space: nowrap; }
 .figure { overflow-x: auto; }
