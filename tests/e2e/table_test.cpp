@@ -260,3 +260,92 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LastNumberCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The table's geometry under settings whose every length differs from the
+// others and from the defaults, in a WCS moved and turned about Z, over
+// two batches with other widths and row height for the second (Back to
+// the settings between them): every note's anchor and every rule's ends
+// as the settings and the table point give them, in WCS coordinates.
+struct Widths {
+  double row, w[4], margin;
+  double Col(int k) const {  // the left edge of column k; 4: the table's width
+    double x = 0;
+    for (int c = 0; c < k; ++c) x += w[c];
+    return x;
+  }
+};
+
+json WidthEdits(const Widths &s) {
+  return {{"8", s.row},   {"9", s.w[0]},  {"10", s.w[1]},
+          {"11", s.w[2]}, {"12", s.w[3]}, {"13", s.margin}};
+}
+
+TEST_F(CommandTest, EveryAnchorAndRuleEndFollowsTheSettingsAndTheTablePoint) {
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  json part = SmallPart();
+  part["wcs"] = {{"origin", {100, 50, 20}}, {"x_axis", {c, s, 0}}, {"y_axis", {-s, c, 0}}};
+  const Widths one{7, {11, 13, 17, 19}, 1.5}, two{4.5, {5, 8, 9.5, 12}, 0.25};
+  const sim::Vec3 corner_abs{140, 230, 20};
+  json first = WidthEdits(one);
+  first["4"] = 2.5;  // the character size, below every width
+  RunJson({{"part", part},
+           {"script",
+            {View(), Point(105, 55, 20), Point(corner_abs[0], corner_abs[1], corner_abs[2]),
+             Menu(first), Classes({"D10", "D6"}), Act("class", "back"), Menu(WidthEdits(two)),
+             Classes({"D6"}), Act("class", "cancel")}}});
+  ASSERT_EQ(Syslog(), "");
+  const sim::Vec3 t = sim::abs_to_wcs(corner_abs);
+  auto at = [&](double x, double y) { return sim::Vec3{t[0] + x, t[1] + y, t[2]}; };
+
+  std::vector<Drawn> notes = Notes();
+  ASSERT_EQ(notes.size(), 4u + 3u * 5u);
+  const Widths &a = one;
+  double mid = -a.row / 2;  // a title's and a cell's height in its row
+  for (int k = 0; k < 4; ++k)
+    ExpectNear(sim::abs_to_wcs(notes[k].at), at(a.Col(k) + a.w[k] / 2, mid),
+               "title " + notes[k].text);
+  // Rows by their settings: two of the first batch, one of the second.
+  struct RowAt {
+    const Widths *s;
+    double top;
+  } rows[3] = {{&one, -one.row}, {&one, -2 * one.row}, {&two, -3 * one.row}};
+  for (int r = 0; r < 3; ++r) {
+    const Widths &w = *rows[r].s;
+    const Drawn *n = &notes[4 + 5 * r];
+    double y = rows[r].top - w.row / 2;
+    std::string row = "row " + std::to_string(r + 1) + ": ";
+    ExpectNear(sim::abs_to_wcs(n[0].at), at(w.w[0] / 2, y), row + "number cell");
+    ExpectNear(sim::abs_to_wcs(n[2].at), at(w.Col(2) - w.margin, y), row + "diameter cell");
+    ExpectNear(sim::abs_to_wcs(n[3].at), at(w.Col(3) - w.margin, y), row + "X cell");
+    ExpectNear(sim::abs_to_wcs(n[4].at), at(w.Col(4) - w.margin, y), row + "Y cell");
+  }
+
+  // The top rule, the header's, one under each row, each as wide as its
+  // settings make the table; then each batch's five column rules from its
+  // bottom up to its top (the header's top for the first).
+  std::vector<Drawn> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u + 2u + 5u + 1u + 5u);
+  const double row_y[4] = {0, -one.row, -2 * one.row, -3 * one.row};
+  for (int k = 0; k < 4; ++k) {
+    ExpectNear(sim::abs_to_wcs(lines[k].at), at(0, row_y[k]), "row rule start");
+    ExpectNear(sim::abs_to_wcs(lines[k].to), at(one.Col(4), row_y[k]), "row rule end");
+  }
+  for (int k = 0; k < 5; ++k) {
+    ExpectNear(sim::abs_to_wcs(lines[4 + k].at), at(one.Col(k), row_y[3]),
+               "first column rule bottom");
+    ExpectNear(sim::abs_to_wcs(lines[4 + k].to), at(one.Col(k), 0), "first column rule top");
+  }
+  const double bottom = row_y[3] - two.row;
+  ExpectNear(sim::abs_to_wcs(lines[9].at), at(0, bottom), "second batch's row rule start");
+  ExpectNear(sim::abs_to_wcs(lines[9].to), at(two.Col(4), bottom), "second batch's row rule end");
+  for (int k = 0; k < 5; ++k) {
+    ExpectNear(sim::abs_to_wcs(lines[10 + k].at), at(two.Col(k), bottom),
+               "second column rule bottom");
+    ExpectNear(sim::abs_to_wcs(lines[10 + k].to), at(two.Col(k), row_y[3]),
+               "second column rule top: the first batch's bottom");
+  }
+}
+
+}  // namespace
