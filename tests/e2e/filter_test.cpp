@@ -15,22 +15,35 @@ json Arc(const std::string &name, double radius, json normal = {0, 0, 1}, double
           {"radius", radius}, {"start_angle", start}, {"end_angle", end}};
 }
 
+// An arc whose angles are given in radians, exactly as written.
+json ArcRad(const std::string &name, double start, double end) {
+  return {{"name", name}, {"center", {0, 0, 0}}, {"normal", {0, 0, 1}},
+          {"radius", 5},  {"start_rad", start},  {"end_rad", end}};
+}
+
 json Face(const std::string &name, double radius, json axis) {
   return {{"name", name}, {"point", {0, 0, 0}}, {"axis", axis}, {"radius", radius}};
 }
 
 // Candidates for a WCS-mode selection, whose Z axis is (0, 0, 1).
 json FilterPart() {
-  return {{"arcs",
-           {Arc("FULL", 5), Arc("ARC_359_9", 5, {0, 0, 1}, 0, 359.9),
-            Arc("FULL_REVERSED", 5, {0, 0, 1}, 360, 0), Arc("OPPOSITE", 5, {0, 0, -1}),
-            Arc("TILTED", 5, {1e-6, 0, 1}), Arc("TILT_BELOW_ROUNDING", 5, {1e-17, -1e-17, 1}),
-            Arc("D9_996", 4.998), Arc("D9_994", 4.997), Arc("D0_01", 0.005)}},
-          {"faces",
-           {Face("CYL_PARALLEL", 5, {0, 0, 1}), Face("CYL_OPPOSITE", 5, {0, 0, -1}),
-            Face("CYL_ACROSS", 5, {1, 0, 0}), Face("CYL_D9_994", 4.997, {0, 0, 1})}},
-          {"objects",
-           {{{"name", "A_LINE"}, {"kind", "line"}, {"start", {0, 0, 0}}, {"end", {1, 0, 0}}}}}};
+  return {
+      {"arcs",
+       {Arc("FULL", 5), Arc("ARC_359_9", 5, {0, 0, 1}, 0, 359.9),
+        Arc("FULL_REVERSED", 5, {0, 0, 1}, 360, 0), Arc("OPPOSITE", 5, {0, 0, -1}),
+        Arc("TILTED", 5, {1e-6, 0, 1}), Arc("TILT_BELOW_ROUNDING", 5, {1e-17, -1e-17, 1}),
+        Arc("D9_996", 4.998), Arc("D9_994", 4.997), Arc("D0_01", 0.005),
+        ArcRad("TURN_JUST_SHORT", 0, 6.283185307179585),
+        ArcRad("TURN_EXACT_FROM_1", 1, 7.283185307179586),
+        Arc("ARC_30_TO_389_9", 5, {0, 0, 1}, 30, 389.9), Arc("ARC_0_TO_400", 5, {0, 0, 1}, 0, 400),
+        Arc("AXIS_OFF_3E_15", 5, {3e-15, 0, 1}), Arc("AXIS_OFF_4E_15", 5, {0, -4e-15, 1}),
+        Arc("AXIS_OFF_Z", 5, {0, 0, -0.9999999999999}), Arc("D10_005", 5.0025),
+        Arc("D9_995", 4.9975)}},
+      {"faces",
+       {Face("CYL_PARALLEL", 5, {0, 0, 1}), Face("CYL_OPPOSITE", 5, {0, 0, -1}),
+        Face("CYL_ACROSS", 5, {1, 0, 0}), Face("CYL_D9_994", 4.997, {0, 0, 1})}},
+      {"objects",
+       {{{"name", "A_LINE"}, {"kind", "line"}, {"start", {0, 0, 0}}, {"end", {1, 0, 0}}}}}};
 }
 
 struct FilterCase {
@@ -41,13 +54,36 @@ struct FilterCase {
 };
 
 const std::vector<FilterCase> kCandidates = {
-    {"FULL", true, true, "filter"},          {"ARC_359_9", false, false, "filter"},
-    {"FULL_REVERSED", true, true, "filter"}, {"OPPOSITE", true, true, "filter"},
-    {"TILTED", false, false, "filter"},      {"TILT_BELOW_ROUNDING", true, true, "filter"},
-    {"D9_996", true, true, "filter"},        {"D9_994", true, false, "filter"},
-    {"D0_01", true, false, "filter"},        {"CYL_PARALLEL", true, true, "filter"},
-    {"CYL_OPPOSITE", true, true, "filter"},  {"CYL_ACROSS", false, false, "filter"},
-    {"CYL_D9_994", true, false, "filter"},   {"A_LINE", false, false, "mask"},
+    {"FULL", true, true, "filter"},
+    {"ARC_359_9", false, false, "filter"},
+    {"FULL_REVERSED", true, true, "filter"},
+    {"OPPOSITE", true, true, "filter"},
+    {"TILTED", false, false, "filter"},
+    {"TILT_BELOW_ROUNDING", true, true, "filter"},
+    {"D9_996", true, true, "filter"},
+    {"D9_994", true, false, "filter"},
+    {"D0_01", true, false, "filter"},
+    {"CYL_PARALLEL", true, true, "filter"},
+    {"CYL_OPPOSITE", true, true, "filter"},
+    {"CYL_ACROSS", false, false, "filter"},
+    {"CYL_D9_994", true, false, "filter"},
+    {"A_LINE", false, false, "mask"},
+    // A turn of the double just below 2 pi is short of a full circle; one
+    // of exactly the double nearest 2 pi from any start is full; the angles'
+    // difference counts, not their sum, and more than a turn passes.
+    {"TURN_JUST_SHORT", false, false, "filter"},
+    {"TURN_EXACT_FROM_1", true, true, "filter"},
+    {"ARC_30_TO_389_9", false, false, "filter"},
+    {"ARC_0_TO_400", true, true, "filter"},
+    // Axis components are compared at 14 places, exactly, after the nudge
+    // of 1e-15: 3e-15 rounds to 0, 4e-15 to 1e-14; a Z of -0.9999999999999
+    // is not -1.
+    {"AXIS_OFF_3E_15", true, true, "filter"},
+    {"AXIS_OFF_4E_15", false, false, "filter"},
+    {"AXIS_OFF_Z", false, false, "filter"},
+    // The limit's neighbours at 2 places: 10.005 rounds to 10.01, 9.995 to 10.00.
+    {"D10_005", true, false, "filter"},
+    {"D9_995", true, true, "filter"},
 };
 
 class FilterTest : public CommandTest, public ::testing::WithParamInterface<bool> {};
@@ -86,6 +122,39 @@ INSTANTIATE_TEST_SUITE_P(Limits, FilterTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &i) {
                            return std::string(i.param ? "limit_10" : "no_limit");
                          });
+
+// The limit and each diameter are rounded at the places in force and then
+// compared exactly, with no tolerance either way: the diameters beside a
+// limit's rounding edge, at several place counts, for an arc and a face.
+TEST_F(CommandTest, FilterComparesTheRoundedDiameterWithTheLimitExactlyAtEveryPlaceCount) {
+  struct LimitCase {
+    int places;
+    double limit, diameter;
+    bool passes;
+  };
+  const LimitCase cases[] = {
+      {0, 10, 9.5, true},          {0, 10, 9.49, false},        {0, 10, 10.49, true},
+      {0, 10, 10.5, false},        {1, 10, 9.95, true},         {1, 10, 9.94, false},
+      {1, 10, 10.04, true},        {1, 10, 10.05, false},       {3, 2.5, 2.4995, true},
+      {3, 2.5, 2.4994, false},     {3, 2.5004, 2.5, true},      {3, 2.5005, 2.5, false},
+      {9, 1, 1.0000000004, true},  {9, 1, 1.0000000005, false}, {9, 1, 0.9999999995, true},
+      {9, 1, 0.9999999994, false},
+  };
+  for (const LimitCase &c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit) + " at " + std::to_string(c.places) +
+                 " places, diameter " + std::to_string(c.diameter));
+    json part = {{"arcs", {Arc("ARC", c.diameter / 2)}},
+                 {"faces", {Face("CYL", c.diameter / 2, {0, 0, 1})}}};
+    RunJson({{"part", part},
+             {"script",
+              {View(), Point(0, 0), Point(0, 100), Menu({{"1", c.limit}, {"2", c.places}}),
+               Classes({"ARC", "CYL"}), Act("class", "cancel")}}});
+    std::vector<std::string> picked;
+    for (const sim::Event &e : sim::world().events)
+      if (e.what == sim::Event::What::Picked) picked.push_back(e.text);
+    EXPECT_EQ(picked, (c.passes ? Texts{"ARC", "CYL"} : Texts{}));
+  }
+}
 
 // An axis passes when every component of it, rounded, equals the view
 // direction's or every one equals its opposite's. In a WCS whose Z axis is
