@@ -77,7 +77,14 @@ const char kUsage[] =
     "  with --out-dir, the highest of the runs' codes\n";
 
 // A short write leaves standard output's error flag set; main checks it last.
-void write_out(const std::string &text) { (void)std::fwrite(text.data(), 1, text.size(), stdout); }
+// The first failed write's reason is kept for that report: by the end,
+// errno tells of other things.
+int g_stdout_error = 0;
+void write_out(const std::string &text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !g_stdout_error)
+    g_stdout_error = errno ? errno : EIO;
+}
 
 // The exit code, unless standard output lost some of what was written to
 // it (a full disk, a closed pipe): then a clean run is a runner failure,
@@ -85,8 +92,8 @@ void write_out(const std::string &text) { (void)std::fwrite(text.data(), 1, text
 int with_output_checked(int exit_code) {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exit_code;
-  std::fprintf(stderr, "quorne-sim: cannot write the standard output%s%s\n", errno ? ": " : "",
-               errno ? std::strerror(errno) : "");
+  const int error = g_stdout_error ? g_stdout_error : errno ? errno : EIO;
+  std::fprintf(stderr, "quorne-sim: cannot write the standard output: %s\n", std::strerror(error));
   return exit_code == sim::kExitOk ? sim::kExitInternal : exit_code;
 }
 
@@ -191,12 +198,15 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     warn_unused(scenario);
   }
   if (json_path == "-") {
+    errno = 0;
     sim::write_final_part(std::cout, info, sim::world());
     std::cout.flush();  // main checks standard output
+    if (!std::cout && !g_stdout_error) g_stdout_error = errno;
   } else {
     write_out(sim::transcript(info, sim::world()));
   }
-  (void)std::fflush(stdout);  // before what a failed --json or --svg says; main checks it
+  errno = 0;  // before what a failed --json or --svg says; main reports a failure
+  if (std::fflush(stdout) != 0 && !g_stdout_error) g_stdout_error = errno ? errno : EIO;
   if (!json_path.empty() && json_path != "-" && !write_json(json_path, info))
     return sim::kExitInternal;
   if (!svg_path.empty()) {
@@ -267,7 +277,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       }
     }
     if (!write_file(base + ".txt", text)) info.exit_code = sim::kExitInternal;
-    std::printf("%s: exit %d\n", info.scenario_name.c_str(), info.exit_code);
+    write_out(info.scenario_name + ": exit " + std::to_string(info.exit_code) + "\n");
     if (info.exit_code > worst) worst = info.exit_code;
   }
   return worst;

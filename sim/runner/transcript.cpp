@@ -13,6 +13,7 @@
 #include "sim/runner/number_text.h"
 #include "sim/runner/readback.h"
 #include "sim/text/cp932.h"
+#include "sim/text/printable.h"
 
 namespace sim {
 
@@ -227,14 +228,17 @@ namespace {
 
 void write_head(std::ostringstream &out, const RunInfo &info) {
   out << "quorne-sim " << kVersion << "\n";
-  out << "scenario: " << info.scenario_name << "\n";
+  // Texts from outside (a file's name, the scenario's description) with
+  // their controls escaped: they can neither move the terminal nor start
+  // a line that reads as a section of the transcript.
+  out << "scenario: " << printable_line(info.scenario_name) << "\n";
   // The description tells of the script's answers: not of a run answered
   // at the terminal.
   if (info.typed)
     out << "answers: typed at the terminal, not the scenario's script\n";
   else if (!info.description.empty())
-    out << "description: " << info.description << "\n";
-  out << "module: " << info.module_name << "\n";
+    out << "description: " << printable_line(info.description) << "\n";
+  out << "module: " << printable_line(info.module_name) << "\n";
 }
 
 // One event as its line, then a detail of several lines (a menu's items)

@@ -1,6 +1,7 @@
 // Parsing the scenario's JSON into the compact document: nlohmann's SAX
 // parser feeds a builder that checks the reader's limits, names a field
 // given twice by its path, and leaves comments' values out.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,9 @@ std::string shorten_quoted(const std::string &message, size_t max) {
 // document holds null for it): nothing reads it, and it may be large.
 class KeyCheckingBuilder {
  public:
-  explicit KeyCheckingBuilder(Document &doc) : doc_(doc) { frames_.reserve(kMaxDepth); }
+  KeyCheckingBuilder(Document &doc, std::string_view text) : doc_(doc), text_(text) {
+    frames_.reserve(kMaxDepth);
+  }
 
   bool null() {
     return value() && scalar([&] { doc_.add_null(); });
@@ -78,12 +81,19 @@ class KeyCheckingBuilder {
   }
   bool number_float(json::number_float_t d, const json::string_t &t) {
     value();
-    if (t.size() > kMaxNumberLength)
-      throw ScenarioError(frames_path(frames_), "a number of " + std::to_string(t.size()) +
-                                                    " characters (" + shortened(t, 40) +
-                                                    "); at most " +
-                                                    std::to_string(kMaxNumberLength) + " are read");
+    if (t.size() > kMaxNumberLength) throw ScenarioError(frames_path(frames_), too_long_number(t));
     return scalar([&] { doc_.add_real(d); });
+  }
+  // The text is parsed only up to a number too long to read (a prefix of
+  // parsed bytes): the error the parser meets at that end is the number's.
+  void stop_at_long_number(size_t parsed, std::string_view number) {
+    parsed_ = parsed;
+    long_number_ = number;
+  }
+  [[noreturn]] void long_number_error() const {
+    std::vector<Frame> at = frames_;
+    if (!at.empty() && at.back().array) ++at.back().index;  // the value it would have been
+    throw ScenarioError(frames_path(at), too_long_number(long_number_));
   }
   bool string(json::string_t &t) {
     value();
@@ -109,8 +119,22 @@ class KeyCheckingBuilder {
     return true;
   }
   template <class Exception>
-  bool parse_error(std::size_t, const std::string &, const Exception &e) {
-    throw e;
+  bool parse_error(std::size_t position, const std::string &token, const Exception &e) {
+    if (parsed_ != std::string_view::npos && position >= parsed_) long_number_error();
+    // A number past the doubles (406) is a syntax error like any other:
+    // named by its line, column and place, its digits shortened.
+    if (e.id != 406) throw e;
+    std::vector<Frame> at = frames_;
+    if (!at.empty() && at.back().array) ++at.back().index;  // the value it would have been
+    const std::string_view before = text_.substr(0, std::min(position, text_.size()));
+    const size_t line_start = before.rfind('\n');
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t column =
+        line_start == std::string_view::npos ? before.size() : before.size() - line_start - 1;
+    throw ScenarioError(frames_path(at),
+                        "not valid JSON: parse error at line " + std::to_string(line) +
+                            ", column " + std::to_string(column) + ": number overflow parsing '" +
+                            shortened(token, 40) + "'");
   }
 
  private:
@@ -165,11 +189,46 @@ class KeyCheckingBuilder {
     return true;
   }
 
+  static std::string too_long_number(std::string_view t) {
+    return "a number of " + std::to_string(t.size()) + " characters (" + shortened(t, 40) +
+           "); at most " + std::to_string(kMaxNumberLength) + " are read";
+  }
+
   Document &doc_;
+  std::string_view text_;                   // the whole file, to place an error in
+  size_t parsed_ = std::string_view::npos;  // bytes handed to the parser, when not all
+  std::string_view long_number_;            // the number that follows them
   std::vector<Frame> frames_;
   bool comment_next_ = false;  // the value about to start is a comment's
   size_t skip_from_ = 0;       // nonzero: inside a comment opened at this depth
 };
+
+// The first number of more than kMaxNumberLength characters outside the
+// texts, found before parsing: the parser would copy all of it, twice,
+// before it could be refused (ten million digits, 90 MB). Any run of the
+// characters a number is made of counts; JSON has no other.
+std::string_view first_long_number(std::string_view text) {
+  bool in_text = false;
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_text) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_text = false;
+      continue;
+    }
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') {
+      ++run;
+      continue;
+    }
+    if (run > kMaxNumberLength) return text.substr(i - run, run);
+    run = 0;
+    in_text = c == '"';
+  }
+  return run > kMaxNumberLength ? text.substr(text.size() - run) : std::string_view();
+}
 
 }  // namespace
 
@@ -183,8 +242,15 @@ Document parse_json(std::string_view text) {
     throw ScenarioError("", "not valid JSON: a zero byte at offset " + std::to_string(zero));
   try {
     Document doc;
-    KeyCheckingBuilder builder(doc);
-    json::sax_parse(text.begin(), text.end(), &builder);
+    KeyCheckingBuilder builder(doc, text);
+    std::string_view parsed = text;
+    const std::string_view number = first_long_number(text);
+    if (!number.empty()) {
+      parsed = text.substr(0, static_cast<size_t>(number.data() - text.data()));
+      builder.stop_at_long_number(parsed.size(), number);
+    }
+    json::sax_parse(parsed.begin(), parsed.end(), &builder);
+    if (!number.empty()) builder.long_number_error();  // the part before it was whole
     return doc;
   } catch (const json::parse_error &e) {
     std::string what = e.what();

@@ -1,12 +1,12 @@
 // The scenario error's texts: a path or a message of any length (a field
 // name of a megabyte, nesting a hundred deep) made one readable line, with
 // control bytes written as JSON writes them.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "sim/scenario/json_reader.h"
 #include "sim/scenario/scenario.h"
+#include "sim/text/printable.h"
 
 namespace sim::scenario {
 namespace {
@@ -31,23 +31,6 @@ std::string cut_path(std::string_view path, size_t head, size_t tail) {
   return std::string(path.substr(0, h)) + "..." + std::string(path.substr(t));
 }
 
-// A field name may hold any character, a zero byte or a line break among
-// them: in the error they are written as JSON writes them.
-std::string escape_controls(const std::string &text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      out += c;
-      continue;
-    }
-    char code[8];
-    std::snprintf(code, sizeof code, "\\u%04x", byte);
-    out += code;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string shortened(std::string_view text, size_t max) {
@@ -57,7 +40,7 @@ std::string shortened(std::string_view text, size_t max) {
 }
 
 ScenarioError::ScenarioError(const std::string &path, const std::string &message)
-    : std::runtime_error(""), path_(escape_controls(path)), message_(escape_controls(message)) {
+    : std::runtime_error(""), path_(printable_line(path)), message_(printable_line(message)) {
   if (path_.size() > kMaxPathInError)
     path_ = cut_path(path_, kMaxPathInError / 2, kMaxPathInError / 2 - 3);
   if (message_.size() > kMaxMessageInError)

@@ -194,3 +194,21 @@ TEST(HostileRun, ACodePageConverterThatCannotBeOpenedIsNamed) {
   EXPECT_EQ(r.err.find("cannot hold"), std::string::npos) << r.err;
 #endif
 }
+
+// The scenario's description is the file's, not the runner's: a control
+// character in it can neither move the terminal nor start a line that
+// reads as a section of the transcript.
+TEST(HostileRun, TheDescriptionIsPrintedWithItsControlsEscaped) {
+  nlohmann::json s = nlohmann::json::object();
+  s["description"] = "plate\x1b[2J\r\n== end\n\x7f";
+  RunOptions o;
+  o.want_json = false;
+  o.timeout_seconds = kRunSeconds;
+  const RunResult r = quorne_test::run_scenario_json(s, o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\ndescription: plate\\u001b[2J\\u000d\\u000a== end\\u000a\\u007f\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.out.find("\n== end\n"), r.out.rfind("\n== end\n")) << "one end section:\n" << r.out;
+}

@@ -119,6 +119,16 @@ TEST(ReaderMemory, StaysWithinASmallMultipleOfTheFileForObjectsOfManyFields) {
   }
 }
 
+// A number of ten million digits, as an integer, a fraction or with an
+// exponent, is refused within the same bound as any other refused file.
+TEST(ReaderMemory, AHugeNumberStaysWithinTheBound) {
+  const std::string digits(10 * 1000 * 1000, '7');
+  for (const std::string &number : {digits, digits + ".5", "0." + digits, digits + "e5"}) {
+    EXPECT_EQ(past_the_bound(R"({"part":{"arcs":[{"name":"A","radius":)" + number + "}]}}"), "")
+        << number.substr(number.size() - 4);
+  }
+}
+
 // Memory that runs out while a scenario is read is the runner's failure
 // (the same file may read on a larger machine), not a fault of the file.
 TEST(ReaderMemory, RunningOutWhileReadingIsTheRunnersFailureNotTheScenarios) {

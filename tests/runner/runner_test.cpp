@@ -288,7 +288,8 @@ TEST(Runner, AnUnwritableStandardOutputIsARunnerFailure) {
     ASSERT_EQ(quorne_test::run_command(line).exit_code, 0) << line;
     const RunResult r = quorne_test::run_command("sh -c " + shell_quote(line + " >/dev/full"));
     EXPECT_EQ(r.exit_code, 1) << args;
-    EXPECT_NE(r.err.find("quorne-sim: cannot write the standard output"), std::string::npos)
+    EXPECT_NE(r.err.find("quorne-sim: cannot write the standard output: No space left on device"),
+              std::string::npos)
         << args << "\n"
         << r.err;
   }

@@ -16,6 +16,7 @@
 #include "sim/host_api.h"
 #include "sim/runner/run.h"
 #include "sim/scenario/scenario.h"
+#include "sim/text/printable.h"
 
 namespace {
 
@@ -72,13 +73,16 @@ const Hostile kCases[] = {
     // strtod, which the parser calls first, takes minutes over a million.
     {"NumberOfTenThousandDigits", Arc(R"("radius": 1.)" + std::string(10000, '7')),
      "part.arcs[0].radius", "a number of 10002 characters (1.777"},
-    {"WholeNumberOfAMillionDigits", Arc(R"("radius": )" + std::string(1000000, '7')), "",
-     "number overflow parsing '7777"},
+    {"WholeNumberOfAMillionDigits", Arc(R"("radius": )" + std::string(1000000, '7')),
+     "part.arcs[0].radius", "a number of 1000000 characters (7777"},
     {"NumberOfTenThousandDigitsInAComment", R"({"comment": [0.)" + std::string(10000, '1') + "]}",
      "comment[0]", "a number of 10002 characters"},
-    {"DigitsThenGarbage", Arc(R"("radius": )" + std::string(100000, '7') + "x"), "",
-     "not valid JSON"},
-    {"LongExponent", Arc(R"("radius": 1e)" + std::string(100000, '9')), "", "number overflow"},
+    {"DigitsThenGarbage", Arc(R"("radius": )" + std::string(100000, '7') + "x"),
+     "part.arcs[0].radius", "a number of 100000 characters"},
+    {"LongExponent", Arc(R"("radius": 1e)" + std::string(100000, '9')), "part.arcs[0].radius",
+     "a number of 100002 characters (1e99"},
+    {"PastTheDoubles", Arc(R"("radius": 1e400)"), "part.arcs[0].radius",
+     "not valid JSON: parse error at line 1, column "},
     {"UnterminatedEnormousText", R"({"description": ")" + std::string(kMany, 'd'), "",
      "not valid JSON"},
     {"TextPastTheLimit", R"({"comment": ")" + std::string((1 << 20) + 1, 't') + R"("})", "comment",
@@ -179,6 +183,8 @@ TEST_P(HostileScenarioTest, IsRefusedWithAScenarioErrorNamingWhatIsWrong) {
   EXPECT_LT(info.error.size(), 400u) << "one short line, however large the input";
   for (unsigned char byte : info.error)
     ASSERT_GE(byte, 0x20) << "a control byte in the error line: " << info.error;
+  EXPECT_EQ(sim::printable_line(info.error), info.error)
+      << "a byte of no UTF-8 character in the error line";
   EXPECT_EQ(sim::world().call_counts.count("UF_initialize"), 0u) << "no module ran";
 }
 
