@@ -130,6 +130,15 @@ bool write_json(const std::string &path, const sim::RunInfo &info) {
                     [&](std::ostream &out) { sim::write_final_part(out, info, sim::world()); });
 }
 
+// After the mistakes of a scenario, when there were several: how many,
+// and whether reading stopped before the end of the file; else "".
+std::string mistakes_counted(const sim::RunInfo &info) {
+  if (info.errors.size() < 2 && !info.errors_stopped) return "";
+  return std::to_string(info.errors.size()) + " mistakes" +
+         (info.errors_stopped ? ", the most one run reports: there may be more after them"
+                              : " found");
+}
+
 // Scenario errors found while the scenario ran (an answer that does not
 // fit its dialog, a deselect of what is not selected): on standard error
 // too, each naming the script entry, and at most kMaxRunErrors of them.
@@ -180,8 +189,12 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     std::cerr << "\n" << std::flush;
   }
   if (info.exit_code == sim::kExitScenario) {
-    std::fprintf(stderr, "quorne-sim: scenario error in %s: %s\n", scenario.c_str(),
-                 info.error.c_str());
+    for (const std::string &error : info.errors)
+      std::fprintf(stderr, "quorne-sim: scenario error in %s: %s\n", scenario.c_str(),
+                   error.c_str());
+    const std::string count = mistakes_counted(info);
+    if (!count.empty())
+      std::fprintf(stderr, "quorne-sim: %s: %s\n", scenario.c_str(), count.c_str());
     return info.exit_code;
   }
   if (info.exit_code == sim::kExitModule) {
@@ -260,7 +273,11 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
     std::string text;
     if (info.exit_code == sim::kExitScenario || info.exit_code == sim::kExitModule ||
         info.exit_code == sim::kExitInternal) {
-      text = "scenario: " + info.scenario_name + "\nerror: " + info.error + "\n";
+      text = "scenario: " + info.scenario_name + "\n";
+      for (const std::string &error : info.errors) text += "error: " + error + "\n";
+      if (info.errors.empty()) text += "error: " + info.error + "\n";
+      const std::string count = mistakes_counted(info);
+      if (!count.empty()) text += count + "\n";
       // A module error names the module's path, which differs between
       // machines; the scenario errors are the same everywhere.
     } else {

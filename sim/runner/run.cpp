@@ -152,6 +152,12 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
   } catch (const scenario::ScenarioError &e) {
     info.exit_code = kExitScenario;
     info.error = e.what();
+    if (const auto *all = dynamic_cast<const scenario::ScenarioErrors *>(&e)) {
+      for (const scenario::ScenarioError &one : all->all()) info.errors.push_back(one.what());
+      info.errors_stopped = all->stopped();
+    } else {
+      info.errors.push_back(info.error);
+    }
     return info;
   } catch (const ConverterUnavailable &e) {
     info.exit_code = kExitInternal;

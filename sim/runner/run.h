@@ -53,7 +53,9 @@ struct RunInfo {
   std::vector<LoadedObject> loaded;  // the part's objects as loaded, by tag
   Prefs loaded_prefs;                // the part's preferences as loaded
   int exit_code = kExitOk;
-  std::string error;  // for kExitScenario and kExitModule
+  std::string error;                // for kExitScenario and kExitModule
+  std::vector<std::string> errors;  // kExitScenario: every mistake found, error first
+  bool errors_stopped = false;      // reading stopped at the most it reports
 };
 
 // Resets the world, reads and applies the scenario, runs the module on it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/text/cp932.h"
+#include "sim/text/nearest.h"
 
 namespace sim::scenario {
 namespace {
@@ -48,20 +49,33 @@ std::string Value::field_path(std::string_view field) const { return join(path_,
 
 void Value::expect_object(std::initializer_list<std::string_view> fields) const {
   if (!is_object()) fail("must be an object, not " + kind_name(doc_->type(node_)));
-  // The first unknown field in the order of the names, whatever the file's order.
-  std::optional<std::string_view> unknown;
+  // In the order of the names, whatever the file's order.
+  std::vector<std::string_view> unknown;
   Document::Node name = doc_->first(node_);
   for (uint32_t i = 0; i < doc_->count(node_); ++i, name = doc_->after(name + 1)) {
     const std::string_view t = doc_->text(name);
     bool known = t == "comment";
     for (auto f : fields) known = known || t == f;
-    if (!known && (!unknown || t < *unknown)) unknown = t;
+    if (!known) unknown.push_back(t);
+    if (unknown.size() > 2 * Mistakes::kMax) {  // only the first kMax are ever reported
+      std::nth_element(unknown.begin(), unknown.begin() + Mistakes::kMax, unknown.end());
+      unknown.resize(Mistakes::kMax);
+    }
   }
-  if (!unknown) return;
+  if (unknown.empty()) return;
+  std::sort(unknown.begin(), unknown.end());
   std::string list;
   for (auto f : fields) list += (list.empty() ? "" : ", ") + std::string(f);
-  Value(*doc_, node_, field_path(*unknown))
-      .fail("unknown field (known here: " + list + ", comment)");
+  const std::vector<std::string_view> candidates(fields);
+  for (const std::string_view field : unknown) {
+    const auto near = nearest_names(field, candidates);
+    const std::string message =
+        "unknown field (" +
+        (near.empty() ? std::string() : "nearest: " + joined_names(near) + "; ") +
+        "known here: " + list + ", comment)";
+    if (!mistakes_) throw ScenarioError(field_path(field), message);
+    mistakes_->add(ScenarioError(field_path(field), message));
+  }
 }
 
 std::optional<Document::Node> Value::find(std::string_view field) const {
@@ -91,7 +105,7 @@ Value Value::at(std::string_view field) const {
   if (!is_object()) fail("must be an object, not " + kind_name(doc_->type(node_)));
   const auto v = find(field);
   if (!v) Value(*doc_, node_, p).fail("missing");
-  return Value(*doc_, *v, p);
+  return Value(*doc_, *v, p, mistakes_);
 }
 
 size_t Value::size() const {
@@ -103,7 +117,7 @@ Value Value::at(size_t index) const {
   size();
   Document::Node e = doc_->first(node_);
   for (size_t i = 0; i < index; ++i) e = doc_->after(e);
-  return Value(*doc_, e, path_ + "[" + std::to_string(index) + "]");
+  return Value(*doc_, e, path_ + "[" + std::to_string(index) + "]", mistakes_);
 }
 
 double Value::number() const {
@@ -184,7 +198,10 @@ std::string Value::one_of(std::initializer_list<std::string_view> words) const {
     if (t == w) return t;
     list += (list.empty() ? "" : ", ") + std::string(w);
   }
-  fail("unknown kind \"" + shortened(t, 60) + "\" (one of: " + list + ")");
+  const auto near = nearest_names(t, std::vector<std::string_view>(words));
+  fail("unknown kind \"" + shortened(t, 60) + "\" (" +
+       (near.empty() ? std::string() : "nearest: " + joined_names(near) + "; ") +
+       "one of: " + list + ")");
 }
 
 Vec3 Value::vec3() const {

@@ -34,10 +34,41 @@ Document parse_json(std::string_view text);
 // and end around "..." and its length.
 std::string shortened(std::string_view text, size_t max);
 
+// The mistakes found in one reading of a file, so that one run reports
+// them all: up to kMax of them, after which reading stops.
+class Mistakes {
+ public:
+  static constexpr size_t kMax = 20;
+  struct Enough {};  // thrown by add once kMax are kept: reading stops
+
+  void add(const ScenarioError &e) {
+    list_.push_back(e);
+    if (list_.size() >= kMax) throw Enough{};
+  }
+  // Runs read; a ScenarioError it throws is kept instead of passed on.
+  // Answers whether read went through without one.
+  template <class F>
+  bool guard(F &&read) {
+    try {
+      read();
+      return true;
+    } catch (const ScenarioError &e) {
+      add(e);
+      return false;
+    }
+  }
+  const std::vector<ScenarioError> &list() const { return list_; }
+
+ private:
+  std::vector<ScenarioError> list_;
+};
+
 class Value {
  public:
-  Value(const Document &doc, Document::Node node, std::string path)
-      : doc_(&doc), node_(node), path_(std::move(path)) {}
+  // mistakes, when given, takes the unknown fields of expect_object and
+  // every value read from this one, so that reading goes on past them.
+  Value(const Document &doc, Document::Node node, std::string path, Mistakes *mistakes = nullptr)
+      : doc_(&doc), node_(node), path_(std::move(path)), mistakes_(mistakes) {}
 
   const std::string &path() const { return path_; }
   [[noreturn]] void fail(const std::string &message) const;
@@ -45,7 +76,8 @@ class Value {
   bool is_array() const { return doc_->type(node_) == Document::Type::Array; }
   bool is_text() const { return doc_->type(node_) == Document::Type::Text; }
 
-  // Objects.
+  // Objects. Every field not among fields (nor "comment") is a mistake:
+  // all of them kept when there is a Mistakes, else the first thrown.
   void expect_object(std::initializer_list<std::string_view> fields) const;
   bool has(std::string_view field) const;
   Value at(std::string_view field) const;  // the field must exist
@@ -53,7 +85,8 @@ class Value {
   template <class F>
   void each_field(F &&f) const {
     for (Document::Node name : names_in_order())
-      f(std::string(doc_->text(name)), Value(*doc_, name + 1, field_path(doc_->text(name))));
+      f(std::string(doc_->text(name)),
+        Value(*doc_, name + 1, field_path(doc_->text(name)), mistakes_));
   }
 
   // Arrays.
@@ -65,7 +98,7 @@ class Value {
     const size_t n = size();
     Document::Node e = doc_->first(node_);
     for (size_t i = 0; i < n; ++i, e = doc_->after(e))
-      f(Value(*doc_, e, path_ + "[" + std::to_string(i) + "]"), i);
+      f(Value(*doc_, e, path_ + "[" + std::to_string(i) + "]", mistakes_), i);
   }
 
   // Scalars.
@@ -92,6 +125,7 @@ class Value {
   const Document *doc_;
   Document::Node node_;
   std::string path_;
+  Mistakes *mistakes_;
 };
 
 // Field readers with defaults, for brevity.

@@ -1,7 +1,7 @@
 // A scenario: the part the simulated host starts with, the answers its
 // dialogs give and the faults it injects, read from a JSON file (the format
 // is described in FORMAT.md beside this header). Reading checks everything
-// and throws ScenarioError naming the offending field; applying fills a
+// and throws ScenarioErrors naming each offending field; applying fills a
 // freshly reset world.
 #ifndef QUORNE_SIM_SCENARIO_SCENARIO_H
 #define QUORNE_SIM_SCENARIO_SCENARIO_H
@@ -35,6 +35,21 @@ class ScenarioError : public std::runtime_error {
 
  private:
   std::string path_, message_, what_;
+};
+
+// Every mistake one reading of a file found, in the order of the file's
+// sections, thrown as the first of them: parse and read_file stop reading
+// at Mistakes::kMax (json_reader.h), so there may be more when stopped().
+class ScenarioErrors : public ScenarioError {
+ public:
+  ScenarioErrors(std::vector<ScenarioError> all, bool stopped)
+      : ScenarioError(all.front()), all_(std::move(all)), stopped_(stopped) {}
+  const std::vector<ScenarioError> &all() const { return all_; }
+  bool stopped() const { return stopped_; }
+
+ private:
+  std::vector<ScenarioError> all_;
+  bool stopped_;
 };
 
 struct Wcs {
@@ -96,7 +111,8 @@ struct Scenario {
   std::vector<Fault> faults;
 };
 
-// Parses and checks a scenario; throws ScenarioError.
+// Parses and checks a scenario; throws ScenarioError, or ScenarioErrors
+// for the mistakes of a file that parses as JSON.
 Scenario parse(std::string_view json_text);
 // Reads the file and parses it; an unreadable file is a ScenarioError too.
 Scenario read_file(const std::string &path);

@@ -66,6 +66,16 @@ const std::set<int> kWholeNumberItems{0, 2, 3, 7};
 
 class Names {  // every object name in the part, for duplicates and picks
  public:
+  // The name of a record refused for another mistake, kept all the same
+  // when it can be, so that the script's picks of it are not refused too.
+  void salvage(const Value &record) {
+    if (!record.is_object() || !record.has("name")) return;
+    try {
+      add(record.at("name"));
+    } catch (const ScenarioError &) {
+      // a bad or repeated name: reported already, or picks of it will be
+    }
+  }
   std::string add(const Value &v) {
     std::string name = v.cp932(UF_OBJ_NAME_LEN);
     if (name.empty()) v.fail("must not be empty");
@@ -81,6 +91,15 @@ class Names {  // every object name in the part, for duplicates and picks
  private:
   TextSet where_;  // name -> the path where it was given
 };
+
+// Each record of an array read in turn, a mistake in one kept and the
+// next read all the same; names, when given, keeps a refused record's name.
+template <class List, class Read>
+void read_records(const Value &array, List &into, Mistakes &mistakes, Names *names, Read read) {
+  array.each([&](const Value &v, size_t i) {
+    if (!mistakes.guard([&] { into.push_back(read(v, i)); }) && names) names->salvage(v);
+  });
+}
 
 int read_color(const Value &obj) {
   return obj.has("color") ? obj.at("color").integer_in(0, 216) : 1;
@@ -299,19 +318,32 @@ Other read_other(const Value &o, Names &names) {
   return other;
 }
 
-void read_part(const Value &p, Scenario &s, Names &names) {
+// Each section and record on its own, so that a mistake in one leaves
+// the others to be checked.
+void read_part(const Value &p, Scenario &s, Names &names, Mistakes &m) {
   p.expect_object({"wcs", "preferences", "views", "arcs", "faces", "objects"});
-  if (p.has("wcs")) read_wcs(p.at("wcs"), s.wcs.emplace());
-  if (p.has("preferences")) read_prefs(p.at("preferences"), s.prefs);
+  if (p.has("wcs")) m.guard([&] { read_wcs(p.at("wcs"), s.wcs.emplace()); });
+  if (p.has("preferences")) m.guard([&] { read_prefs(p.at("preferences"), s.prefs); });
   if (p.has("views"))
-    read_each(p.at("views"), s.views, [&](const Value &v, size_t) { return read_view(v, names); });
+    m.guard([&] {
+      read_records(p.at("views"), s.views, m, &names,
+                   [&](const Value &v, size_t) { return read_view(v, names); });
+    });
   if (p.has("arcs"))
-    read_each(p.at("arcs"), s.arcs, [&](const Value &v, size_t) { return read_arc(v, names); });
+    m.guard([&] {
+      read_records(p.at("arcs"), s.arcs, m, &names,
+                   [&](const Value &v, size_t) { return read_arc(v, names); });
+    });
   if (p.has("faces"))
-    read_each(p.at("faces"), s.faces, [&](const Value &v, size_t) { return read_face(v, names); });
+    m.guard([&] {
+      read_records(p.at("faces"), s.faces, m, &names,
+                   [&](const Value &v, size_t) { return read_face(v, names); });
+    });
   if (p.has("objects"))
-    read_each(p.at("objects"), s.others,
-              [&](const Value &v, size_t) { return read_other(v, names); });
+    m.guard([&] {
+      read_records(p.at("objects"), s.others, m, &names,
+                   [&](const Value &v, size_t) { return read_other(v, names); });
+    });
 }
 
 std::string pick_of(const Value &v, const Names &names, bool allow_null) {
@@ -428,23 +460,35 @@ const std::vector<std::string> &fault_operations() {
 
 namespace {
 
-// Checks the document's every section and makes the scenario of it.
+// Checks the document's every section and makes the scenario of it; the
+// mistakes found, up to Mistakes::kMax, are thrown together.
 Scenario read_document(const Document &doc) {
-  const Value root(doc, 0, "");
-  root.expect_object({"description", "host", "part", "script", "faults"});
+  Mistakes m;
   Scenario s;
-  Names names;
-  if (root.has("description")) s.description = root.at("description").text();
-  if (root.has("host")) {
-    const Value h = root.at("host");
-    read_host(h, s);
+  bool stopped = false;
+  try {
+    const Value root(doc, 0, "", &m);
+    if (m.guard([&] { root.expect_object({"description", "host", "part", "script", "faults"}); })) {
+      Names names;
+      if (root.has("description")) m.guard([&] { s.description = root.at("description").text(); });
+      if (root.has("host")) m.guard([&] { read_host(root.at("host"), s); });
+      if (root.has("part")) m.guard([&] { read_part(root.at("part"), s, names, m); });
+      if (root.has("script"))
+        m.guard([&] {
+          read_records(root.at("script"), s.script, m, nullptr, [&](const Value &v, size_t i) {
+            return read_answer(v, names, static_cast<int>(i));
+          });
+        });
+      if (root.has("faults"))
+        m.guard([&] {
+          read_records(root.at("faults"), s.faults, m, nullptr,
+                       [&](const Value &v, size_t) { return read_fault(v); });
+        });
+    }
+  } catch (const Mistakes::Enough &) {
+    stopped = true;
   }
-  if (root.has("part")) read_part(root.at("part"), s, names);
-  if (root.has("script"))
-    read_each(root.at("script"), s.script,
-              [&](const Value &v, size_t i) { return read_answer(v, names, static_cast<int>(i)); });
-  if (root.has("faults"))
-    read_each(root.at("faults"), s.faults, [&](const Value &v, size_t) { return read_fault(v); });
+  if (!m.list().empty()) throw ScenarioErrors(m.list(), stopped);
   return s;
 }
 

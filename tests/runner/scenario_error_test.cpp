@@ -1,6 +1,11 @@
 // Malformed and inconsistent scenarios: quorne-sim names the field at fault
 // and exits with 2, before any module runs.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -156,10 +161,92 @@ TEST_P(MalformedScenario, NamesTheFieldAndExitsWithTwo) {
   EXPECT_NE(r.err.find(where), std::string::npos)
       << "path " << c.path << " not named in: " << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1)
+      << "one mistake, one line, and none that follows from it:\n"
+      << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedScenario, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<BadScenario> &i) { return i.param.name; });
+
+// A scenario of several mistakes, in every section: each is named with its
+// place in one run, in the order of the sections, then how many there
+// were. A record refused for one mistake leaves the next to be checked,
+// and its name stays known (H1's pick is no mistake); a misspelt field or
+// kind gets the nearest names.
+TEST(MalformedScenario, SeveralMistakesAreAllNamedInOneRun) {
+  const std::string scenario = R"({
+    "descripton": "a misspelt field",
+    "part": {
+      "arcs": [ { "name": "H1", "raduis": 2 }, { "name": "H2", "radius": -1 },
+                { "name": "H3", "radius": 1, "center": [1, 2] } ],
+      "views": [ { "name": "V", "scael": 2 } ]
+    },
+    "script": [ { "dialog": "single", "pick": "V" }, { "dialog": "pointt" },
+                { "dialog": "class", "picks": ["H1", "H9"] } ],
+    "faults": [ { "op": "UF_CURVE_create_lin" } ]
+  })";
+  const std::vector<std::string> expected = {
+      "descripton: unknown field (nearest: description; known here: description, host, part, "
+      "script, faults, comment)",
+      "part.views[0].scael: unknown field (nearest: scale; known here: name, scale, matrix, "
+      "x_axis, y_axis, model_ref, drawing_ref, scale_status, orientation_status, color, comment)",
+      "part.arcs[0].raduis: unknown field (nearest: radius; known here: name, center, "
+      "center_local, normal, matrix, x_axis, y_axis, radius, start_angle, end_angle, start_rad, "
+      "end_rad, color, comment)",
+      "part.arcs[0].radius: missing",
+      "part.arcs[1].radius: must be greater than 0",
+      "part.arcs[2].center: must be an array of 3 numbers",
+      "script[1].dialog: unknown kind \"pointt\" (nearest: point; one of: point, menu, single, "
+      "class)",
+      "script[2].picks[1]: the part has no object named \"H9\"",
+      "faults[0].op: unknown host operation \"UF_CURVE_create_lin\" (nearest: "
+      "UF_CURVE_create_line; FORMAT.md lists the operations a fault can name; * names them all)",
+  };
+  const quorne_test::TempDir temp;
+  const std::string path = temp.file("mistakes.json");
+  std::ofstream(path) << scenario;
+  const auto r =
+      quorne_test::run_program({quorne_test::runner_path(), "--module", TEST_MODULE_unload, path});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.out, "");
+  std::string said;
+  for (const std::string &e : expected)
+    said += "quorne-sim: scenario error in " + path + ": " + e + "\n";
+  said += "quorne-sim: " + path + ": 9 mistakes found\n";
+  EXPECT_EQ(r.err, said);
+
+  // A batch writes the same into the scenario's file.
+  const std::string out = temp.file("out");
+  std::filesystem::create_directory(out);
+  const auto batch = quorne_test::run_program(
+      {quorne_test::runner_path(), "--module", TEST_MODULE_unload, "--out-dir", out, path});
+  EXPECT_EQ(batch.exit_code, 2);
+  std::ifstream in(out + "/mistakes.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string written = "scenario: mistakes.json\n";
+  for (const std::string &e : expected) written += "error: " + e + "\n";
+  EXPECT_EQ(text.str(), written + "9 mistakes found\n");
+}
+
+// Past the most one run reports, reading stops and says so.
+TEST(MalformedScenario, ManyMistakesStopAtTwenty) {
+  std::string arcs_json;
+  for (int i = 0; i < 30; ++i)
+    arcs_json +=
+        std::string(i ? ", " : "") + R"({"name": "H)" + std::to_string(i) + R"(", "radius": 0})";
+  quorne_test::RunOptions o;
+  o.module = TEST_MODULE_unload;
+  const auto r = quorne_test::run_scenario_text(arcs(arcs_json), o);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
+  EXPECT_NE(r.err.find(": part.arcs[19].radius: must be greater than 0\n"), std::string::npos);
+  EXPECT_EQ(r.err.find("part.arcs[20]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(": 20 mistakes, the most one run reports: there may be more after them\n"),
+            std::string::npos)
+      << r.err;
+}
 
 TEST(MalformedScenario, MissingFileExitsWithTwo) {
   quorne_test::RunOptions o;
