@@ -79,7 +79,6 @@ struct FaceData {
   double radius = 0;
   double rad_data = 0;
   int norm_dir = 1;  // 1 normals point out of the material, -1 into it
-  bool operator==(const FaceData &o) const;
 };
 
 struct ViewData {
@@ -89,7 +88,6 @@ struct ViewData {
   std::array<double, 2> drawing_ref{};     // where model_ref lies on the sheet
   int scale_status = 0;                    // nonzero: uc6442 answers it for this view
   int orientation_status = 0;              // nonzero: uc6433 answers it for this view
-  bool operator==(const ViewData &o) const;
 };
 
 // All zero and no symbols: the preferences of an object that is no note.
@@ -150,7 +148,6 @@ struct NoteData {
   int orientation = 0;
   NotePrefs prefs;      // starts as the part's preferences at creation
   int origin_sets = 0;  // how many times UF_DRF_set_origin moved it
-  bool operator==(const NoteData &o) const;
 };
 
 struct Object {

@@ -2,12 +2,14 @@
 // one space of indent a level, written as it is made so that the document
 // is never whole in memory. Its numbers are nlohmann's own shortest
 // round-trip text, which needs no C library either.
+#include <cstring>
 #include <optional>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "sim/host_api.h"
+#include "sim/object_fields.h"
 #include "sim/runner/grid.h"
 #include "sim/runner/readback.h"
 #include "sim/runner/transcript.h"
@@ -39,69 +41,55 @@ json arr(const double (&v)[N]) {
   return a;
 }
 
+// A field's value as the JSON gives it: texts (code page 932) as UTF-8,
+// the kind by its name, a note's preferences as prefs_json has them.
+template <class T>
+json json_value(const T &v) {
+  return json(v);
+}
+template <size_t N>
+json json_value(const double (&v)[N]) {
+  return arr(v);
+}
+json json_value(const std::string &cp932) { return utf8(cp932); }
+json json_value(const std::vector<std::string> &lines) {
+  json a = json::array();
+  for (const auto &l : lines) a.push_back(utf8(l));
+  return a;
+}
+json json_value(Kind k) { return kind_name(k); }
+json json_value(const NotePrefs &p) { return prefs_json(p); }
+
+// The object's listed fields its kind prints, then what the JSON works out
+// for a reader: a system's or an arc's matrix and an arc's absolute centre,
+// a note's text box and how its preferences differ from the part's.
 json object_json(const Object &o, const Prefs &part_prefs) {
-  json j{{"tag", o.tag},
-         {"kind", kind_name(o.kind)},
-         {"type", o.type},
-         {"subtype", o.subtype},
-         {"name", utf8(o.name)},
-         {"color", o.color},
-         {"highlighted", o.highlighted},
-         {"made", o.made}};
+  json j = json::object();
+  for_each_field([&](const FieldInfo &f, auto get) {
+    if (!f.json || !(f.kinds & kind_bit(o.kind))) return;
+    const char *dot = std::strchr(f.json, '.');
+    json value = json_value(get(o));
+    if (dot)
+      j[std::string(f.json, dot)][dot + 1] = std::move(value);
+    else
+      j[f.json] = std::move(value);
+  });
   switch (o.kind) {
-    case Kind::Matrix:
-      j["matrix"] = o.matrix;
-      break;
     case Kind::Csys:
-      j["matrix_tag"] = o.matrix_tag;
-      j["origin"] = o.origin;
       if (const Object *m = find(o.matrix_tag)) j["matrix"] = m->matrix;
       break;
-    case Kind::Arc: {
-      j["matrix_tag"] = o.arc.matrix_tag;
-      j["start_angle"] = o.arc.start_angle;
-      j["end_angle"] = o.arc.end_angle;
-      j["center_local"] = arr(o.arc.arc_center);
-      j["radius"] = o.arc.radius;
+    case Kind::Arc:
       if (const Object *m = find(o.arc.matrix_tag)) {
         j["matrix"] = m->matrix;
         j["center"] =
             mat_t_times(m->matrix, {o.arc.arc_center[0], o.arc.arc_center[1], o.arc.arc_center[2]});
       }
       break;
-    }
-    case Kind::Face:
-      j["face"] = json{{"type", o.face->type},        {"point", o.face->point},
-                       {"axis", o.face->dir},         {"box", o.face->box},
-                       {"radius", o.face->radius},    {"rad_data", o.face->rad_data},
-                       {"norm_dir", o.face->norm_dir}};
-      break;
-    case Kind::View:
-      j["view"] = json{{"scale", o.view->scale},
-                       {"matrix", o.view->matrix},
-                       {"model_ref", o.view->model_ref},
-                       {"drawing_ref", o.view->drawing_ref},
-                       {"scale_status", o.view->scale_status},
-                       {"orientation_status", o.view->orientation_status}};
-      break;
-    case Kind::Line:
-      j["start"] = arr(o.line->start_point);
-      j["end"] = arr(o.line->end_point);
-      break;
     case Kind::Note: {
-      json lines = json::array();
-      for (const auto &l : o.note->lines) lines.push_back(utf8(l));
-      j["lines"] = lines;
-      j["origin"] = o.note->origin;
-      {
-        // Where the text stands around its origin, along the WCS's X and Y.
-        const NoteBox b = note_box(o.note->lines, o.note->prefs);
-        j["text_box"] =
-            json{{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
-      }
-      j["orientation"] = o.note->orientation;
-      j["origin_sets"] = o.note->origin_sets;
-      j["prefs"] = prefs_json(o.note->prefs);
+      // Where the text stands around its origin, along the WCS's X and Y.
+      const NoteBox b = note_box(o.note->lines, o.note->prefs);
+      j["text_box"] =
+          json{{"left", b.left}, {"right", b.right}, {"top", b.top}, {"bottom", b.bottom}};
       j["prefs_differ_from_part"] = pref_differences(o.note->prefs, part_prefs, false);
       break;
     }

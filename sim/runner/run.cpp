@@ -8,6 +8,7 @@
 
 #include "host/ufusr.h"
 #include "sim/host_api.h"
+#include "sim/object_fields.h"
 #include "sim/runner/module.h"
 #include "sim/scenario/scenario.h"
 #include "sim/text/cp932.h"
@@ -57,57 +58,36 @@ struct Digest {
   void add(const std::array<int, N> &a) {
     for (int v : a) add(v);
   }
-  void add(const double *a, size_t n) {
-    for (size_t k = 0; k < n; ++k) add(a[k]);
+  template <size_t N>
+  void add(const double (&a)[N]) {
+    for (double v : a) add(v);
   }
+  void add(Kind k) { add(static_cast<int>(k)); }
   void add(const std::string &s) {
     add(static_cast<unsigned>(s.size()));
     bytes(s.data(), s.size());
+  }
+  void add(const std::vector<std::string> &v) {
+    add(static_cast<unsigned>(v.size()));
+    for (const std::string &s : v) add(s);
+  }
+  void add(const NotePrefs &n) {
+    const Prefs &p = n;
+    add(p.mpi);
+    add(p.mpr);
+    add(p.radius_symbol);
+    add(p.diameter_symbol);
   }
 };
 
 }  // namespace
 
 std::uint64_t object_digest(const Object &o) {
-  // Every field Object::operator== compares, less those LoadedObject keeps.
+  // Every field but those LoadedObject keeps itself.
   Digest d;
-  d.add(static_cast<int>(o.kind));
-  d.add(o.type);
-  d.add(o.subtype);
-  d.add(o.made);
-  d.add(static_cast<unsigned>(o.matrix_tag));
-  d.add(static_cast<unsigned>(o.arc.matrix_tag));
-  d.add(o.arc.start_angle);
-  d.add(o.arc.end_angle);
-  d.add(o.arc.arc_center, 3);
-  d.add(o.arc.radius);
-  d.add(o.matrix);
-  d.add(o.origin);
-  d.add(o.face->type);
-  d.add(o.face->point);
-  d.add(o.face->dir);
-  d.add(o.face->box);
-  d.add(o.face->radius);
-  d.add(o.face->rad_data);
-  d.add(o.face->norm_dir);
-  d.add(o.view->scale);
-  d.add(o.view->matrix);
-  d.add(o.view->model_ref);
-  d.add(o.view->drawing_ref);
-  d.add(o.view->scale_status);
-  d.add(o.view->orientation_status);
-  d.add(o.line->start_point, 3);
-  d.add(o.line->end_point, 3);
-  d.add(static_cast<unsigned>(o.note->lines.size()));
-  for (const std::string &l : o.note->lines) d.add(l);
-  d.add(o.note->origin);
-  d.add(o.note->orientation);
-  d.add(o.note->origin_sets);
-  const Prefs &p = o.note->prefs;
-  d.add(p.mpi);
-  d.add(p.mpr);
-  d.add(p.radius_symbol);
-  d.add(p.diameter_symbol);
+  for_each_field([&](const FieldInfo &f, auto get) {
+    if (f.digested) d.add(get(o));
+  });
   return d.h;
 }
 

@@ -3,6 +3,7 @@
 
 #include "sim/gate.h"
 #include "sim/host_api.h"
+#include "sim/object_fields.h"
 
 namespace sim {
 
@@ -65,41 +66,11 @@ const Prefs &zero_prefs() noexcept {
 
 bool operator==(const NotePrefs &a, const NotePrefs &b) { return a.get() == b.get(); }
 
-bool FaceData::operator==(const FaceData &o) const {
-  return type == o.type && point == o.point && dir == o.dir && box == o.box && radius == o.radius &&
-         rad_data == o.rad_data && norm_dir == o.norm_dir;
-}
-
-bool ViewData::operator==(const ViewData &o) const {
-  return scale == o.scale && matrix == o.matrix && model_ref == o.model_ref &&
-         drawing_ref == o.drawing_ref && scale_status == o.scale_status &&
-         orientation_status == o.orientation_status;
-}
-
-bool NoteData::operator==(const NoteData &o) const {
-  return lines == o.lines && origin == o.origin && orientation == o.orientation &&
-         prefs == o.prefs && origin_sets == o.origin_sets;
-}
-
-static bool same_arc(const UF_CURVE_arc_t &a, const UF_CURVE_arc_t &b) {
-  return a.matrix_tag == b.matrix_tag && a.start_angle == b.start_angle &&
-         a.end_angle == b.end_angle && a.arc_center[0] == b.arc_center[0] &&
-         a.arc_center[1] == b.arc_center[1] && a.arc_center[2] == b.arc_center[2] &&
-         a.radius == b.radius;
-}
-
-static bool same_line(const UF_CURVE_line_t &a, const UF_CURVE_line_t &b) {
-  for (int k = 0; k < 3; ++k)
-    if (a.start_point[k] != b.start_point[k] || a.end_point[k] != b.end_point[k]) return false;
-  return true;
-}
-
 bool Object::operator==(const Object &o) const {
-  return tag == o.tag && kind == o.kind && type == o.type && subtype == o.subtype &&
-         name == o.name && color == o.color && highlighted == o.highlighted && alive == o.alive &&
-         made == o.made && matrix == o.matrix && matrix_tag == o.matrix_tag && origin == o.origin &&
-         same_arc(arc, o.arc) && face == o.face && view == o.view && same_line(line, o.line) &&
-         note == o.note;
+  bool same = true;
+  for_each_field(
+      [&](const FieldInfo &, auto get) { same = same && same_field(get(*this), get(o)); });
+  return same;
 }
 
 }  // namespace sim

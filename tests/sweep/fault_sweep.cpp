@@ -30,6 +30,7 @@
 
 #include "host/uf.h"
 #include "sim/host_api.h"
+#include "sim/object_fields.h"
 #include "sim/runner/run.h"
 #include "sim/text/cp932.h"
 
@@ -571,22 +572,13 @@ std::string Describe(const sim::Object &o) {
   return s.str();
 }
 
+// The listed fields (sim/object_fields.h) in which a and b differ.
 std::string FieldsDiffering(const sim::Object &a, const sim::Object &b) {
   std::string s;
-  if (a.highlighted != b.highlighted) s += " highlighted";
-  if (a.color != b.color) s += " colour";
-  if (a.note->lines != b.note->lines) s += " note text";
-  if (a.note->origin != b.note->origin || a.note->origin_sets != b.note->origin_sets)
-    s += " note origin";
-  if (a.note->prefs != b.note->prefs) s += " note preferences";
-  if (a.kind == sim::Kind::Line) {
-    for (int k = 0; k < 3; ++k)
-      if (a.line->start_point[k] != b.line->start_point[k] ||
-          a.line->end_point[k] != b.line->end_point[k])
-        s += " line";
-  }
-  if (a.kind != b.kind || a.type != b.type) s += " kind";
-  return s.empty() ? " other fields" : s;
+  sim::for_each_field([&](const sim::FieldInfo &f, auto get) {
+    if (!sim::same_field(get(a), get(b))) s += std::string(" ") + f.name;
+  });
+  return s;
 }
 
 std::string MarkText(const sim::Mark &m) {
