@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,35 @@ void write_out(const std::string &text) {
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !g_stdout_error)
     g_stdout_error = errno ? errno : EIO;
+}
+
+// Standard output as a stream that fails at its first short write, so
+// that formatting stops there; the reason is kept for main's report.
+class StdoutBuf : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char *s, std::streamsize n) override {
+    errno = 0;
+    const size_t wrote = std::fwrite(s, 1, static_cast<size_t>(n), stdout);
+    if (wrote != static_cast<size_t>(n) && !g_stdout_error) g_stdout_error = errno ? errno : EIO;
+    return static_cast<std::streamsize>(wrote);
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+};
+
+// The transcript, written to standard output as it is made.
+void write_transcript_out(const sim::RunInfo &info) {
+  StdoutBuf buf;
+  std::ostream out(&buf);
+  out.exceptions(std::ios::badbit);
+  try {
+    sim::write_transcript(out, info, sim::world());
+  } catch (const std::ios_base::failure &) {
+    // the first failed write: main reports it
+  }
 }
 
 // The exit code, unless standard output lost some of what was written to
@@ -180,6 +210,9 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
   sim::Terminal terminal{std::cin, std::cerr};
   terminal.echo = !stdin_is_terminal();
   sim::RunInfo info = sim::run_scenario(scenario, module, [&](sim::World &w) {
+    // The call trace is for the JSON only: without it a long run takes a
+    // third of the memory and half the time, and prints the same.
+    w.tracing = !json_path.empty();
     if (interactive) sim::install_terminal_answers(w, terminal);
   });
   info.typed = interactive;
@@ -216,7 +249,7 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     std::cout.flush();  // main checks standard output
     if (!std::cout && !g_stdout_error) g_stdout_error = errno;
   } else {
-    write_out(sim::transcript(info, sim::world()));
+    write_transcript_out(info);
   }
   errno = 0;  // before what a failed --json or --svg says; main reports a failure
   if (std::fflush(stdout) != 0 && !g_stdout_error) g_stdout_error = errno ? errno : EIO;
@@ -270,9 +303,10 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
   for (const auto &scenario : scenarios) {
     sim::RunInfo info = sim::run_scenario(scenario, module);
     const std::string base = dir + "/" + stem(scenario);
-    std::string text;
-    if (info.exit_code == sim::kExitScenario || info.exit_code == sim::kExitModule ||
-        info.exit_code == sim::kExitInternal) {
+    std::string text;  // the error, when the run did not finish
+    const bool failed = info.exit_code == sim::kExitScenario ||
+                        info.exit_code == sim::kExitModule || info.exit_code == sim::kExitInternal;
+    if (failed) {
       text = "scenario: " + info.scenario_name + "\n";
       for (const std::string &error : info.errors) text += "error: " + error + "\n";
       if (info.errors.empty()) text += "error: " + info.error + "\n";
@@ -284,7 +318,6 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       warn_resident(info);
       report_run_errors(scenario);
       warn_unused(scenario);
-      text = sim::transcript(info, sim::world());
       if (!write_json(base + ".json", info)) info.exit_code = sim::kExitInternal;
       if (with_svg) {
         sim::Readback rb;
@@ -293,7 +326,13 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
           info.exit_code = sim::kExitInternal;
       }
     }
-    if (!write_file(base + ".txt", text)) info.exit_code = sim::kExitInternal;
+    const auto transcript = [&](std::ostream &out) {
+      if (failed)
+        out << text;
+      else
+        sim::write_transcript(out, info, sim::world());
+    };
+    if (!write_file(base + ".txt", transcript)) info.exit_code = sim::kExitInternal;
     write_out(info.scenario_name + ": exit " + std::to_string(info.exit_code) + "\n");
     if (info.exit_code > worst) worst = info.exit_code;
   }

@@ -96,10 +96,10 @@ std::vector<std::string> object_changes(const LoadedObject &before, const Object
   return out;
 }
 
-void section(std::ostringstream &out, const std::string &title) { out << "== " << title << "\n"; }
+void section(std::ostream &out, const std::string &title) { out << "== " << title << "\n"; }
 
 // A log made of pieces, as the lines it reads as, each shown with "  | ".
-void log_lines(std::ostringstream &out, const std::vector<std::string> &pieces) {
+void log_lines(std::ostream &out, const std::vector<std::string> &pieces) {
   std::string all;
   for (const auto &p : pieces) all += p;
   std::string text = utf8(all);
@@ -226,7 +226,7 @@ std::vector<std::string> pref_differences(const Prefs &a, const Prefs &b, bool s
 
 namespace {
 
-void write_head(std::ostringstream &out, const RunInfo &info) {
+void write_head(std::ostream &out, const RunInfo &info) {
   out << "quorne-sim " << kVersion << "\n";
   // Texts from outside (a file's name, the scenario's description) with
   // their controls escaped: they can neither move the terminal nor start
@@ -243,7 +243,7 @@ void write_head(std::ostringstream &out, const RunInfo &info) {
 
 // One event as its line, then a detail of several lines (a menu's items)
 // on lines of its own; a short detail stands in brackets.
-void write_event(std::ostringstream &out, const Event &e) {
+void write_event(std::ostream &out, const Event &e) {
   const std::string text = quoted(e.text);
   std::string detail, more;
   if (e.detail.find('\n') != std::string::npos) {
@@ -305,12 +305,12 @@ void write_event(std::ostringstream &out, const Event &e) {
   out << more;
 }
 
-void write_session(std::ostringstream &out, const World &w) {
+void write_session(std::ostream &out, const World &w) {
   section(out, "session");
   for (const Event &e : w.events) write_event(out, e);
 }
 
-void write_end(std::ostringstream &out, const RunInfo &info, const World &w) {
+void write_end(std::ostream &out, const RunInfo &info, const World &w) {
   section(out, "end");
   out << "ufusr_ask_unload answered " << info.unload_answer << ": "
       << (info.unloaded                                 ? "module unloaded"
@@ -326,7 +326,7 @@ void write_end(std::ostringstream &out, const RunInfo &info, const World &w) {
     out << "status line: " << quoted(w.status_line) << "\n";
 }
 
-void write_logs(std::ostringstream &out, const World &w) {
+void write_logs(std::ostream &out, const World &w) {
   section(out, "system log (" + std::to_string(w.syslog.size()) + " pieces)");
   log_lines(out, w.syslog);
   section(out, "listing window (" + std::to_string(w.listing.size()) + " pieces)");
@@ -335,7 +335,7 @@ void write_logs(std::ostringstream &out, const World &w) {
 
 // What the command left as a drafter reads it (tables of cells, numbers
 // at holes), then the same lines and notes one by one.
-void write_part(std::ostringstream &out, const RunInfo &info, const World &w) {
+void write_part(std::ostream &out, const RunInfo &info, const World &w) {
   Readback rb;
   read_back(w, rb);
   section(out, "hole tables in the drawing (" + std::to_string(rb.tables.size()) + ")");
@@ -365,7 +365,7 @@ void write_part(std::ostringstream &out, const RunInfo &info, const World &w) {
       << (pref_diff.empty() ? "unchanged" : "CHANGED at " + joined(pref_diff, ", ")) << "\n";
 }
 
-void write_marks(std::ostringstream &out, const World &w) {
+void write_marks(std::ostream &out, const World &w) {
   section(out, "undo marks (" + std::to_string(w.marks.size()) + ")");
   for (const Mark &m : w.marks)
     out << "  mark " << m.id << " " << quoted(m.name) << (m.visible ? " visible" : " invisible")
@@ -373,7 +373,7 @@ void write_marks(std::ostringstream &out, const World &w) {
 }
 
 // What was left wrong: arrays not released, misuse, script answers not asked.
-void write_checks(std::ostringstream &out, const World &w) {
+void write_checks(std::ostream &out, const World &w) {
   const auto lost = leaks();
   if (lost.empty()) {
     out << "== host arrays not released: none\n";
@@ -394,6 +394,11 @@ void write_checks(std::ostringstream &out, const World &w) {
 
 std::string transcript(const RunInfo &info, const World &w) {
   std::ostringstream out;
+  write_transcript(out, info, w);
+  return out.str();
+}
+
+void write_transcript(std::ostream &out, const RunInfo &info, const World &w) {
   write_head(out, info);
   write_session(out, w);
   write_end(out, info, w);
@@ -401,7 +406,6 @@ std::string transcript(const RunInfo &info, const World &w) {
   write_part(out, info, w);
   write_marks(out, w);
   write_checks(out, w);
-  return out.str();
 }
 
 }  // namespace sim

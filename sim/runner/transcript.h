@@ -20,6 +20,9 @@ extern const char kVersion[];
 
 // The transcript (transcript.cpp).
 std::string transcript(const RunInfo &info, const World &w);
+// The same, written to out as it is made: a long run's transcript is never
+// held whole.
+void write_transcript(std::ostream &out, const RunInfo &info, const World &w);
 // The final part as JSON (the fields in name order, one space of indent a
 // level), written as it is made (part_json.cpp).
 void write_final_part(std::ostream &out, const RunInfo &info, const World &w);

@@ -212,3 +212,19 @@ TEST(HostileRun, TheDescriptionIsPrintedWithItsControlsEscaped) {
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(r.out.find("\n== end\n"), r.out.rfind("\n== end\n")) << "one end section:\n" << r.out;
 }
+
+// The call trace is kept only for the JSON, which holds it; the
+// transcript, which does not read it, is the same byte for byte without.
+TEST(HostileRun, TheTranscriptIsTheSameWhetherTheTraceIsKeptOrNot) {
+  for (const auto &e : fs::directory_iterator(fs::path(quorne_test::source_dir()) / "examples")) {
+    if (e.path().extension() != ".json") continue;
+    RunOptions traced, untraced;
+    untraced.want_json = false;
+    const RunResult a = quorne_test::run_scenario_file(e.path().string(), traced);
+    const RunResult b = quorne_test::run_scenario_file(e.path().string(), untraced);
+    EXPECT_EQ(a.exit_code, 0) << e.path();
+    ASSERT_TRUE(a.part.is_object()) << e.path();
+    EXPECT_FALSE(a.part["trace"].empty()) << e.path() << ": the JSON holds the trace";
+    EXPECT_EQ(a.out, b.out) << e.path();
+  }
+}
