@@ -64,6 +64,14 @@ std::string only_word(const std::string &line) {
 const char kCommandsHint[] =
     "  help shows this again; quit cancels this dialog and every one after it\n";
 
+// Whether a word among others is help or quit, which are no edit and no
+// name: then says that they stand alone.
+bool is_command_word(const std::string &word, Terminal &t) {
+  if (word != "help" && word != "quit") return false;
+  t.out << "  " << word << " stands on a line of its own\n";
+  return true;
+}
+
 // One line from the person, or false at the end of the input or after
 // quit. help is answered here, with the dialog's hint, and asked again:
 // neither word is ever taken for an answer or a name.
@@ -262,6 +270,7 @@ std::optional<Answer> ask_menu(const DialogPrompt &p, Terminal &t) {
     const std::string b = typed.empty() ? "ok" : button(typed.back());
     if (!typed.empty() && !b.empty()) typed.pop_back();
     for (const std::string &w : typed) {
+      if (is_command_word(w, t)) continue;
       const auto eq = w.find('=');
       long item = -1, whole = 0;
       double value = 0;
@@ -347,6 +356,7 @@ std::optional<Answer> ask_class(const World &w, const DialogPrompt &p, Terminal 
     std::string b = typed.empty() ? "ok" : button(typed.back());
     if (!typed.empty() && !b.empty()) typed.pop_back();
     for (const std::string &name : typed) {
+      if (is_command_word(name, t)) continue;
       const bool back = name.size() > 1 && name[0] == '-';
       bool filtered = false;
       const Object *o = named_object(p, back ? name.substr(1) : name, t, &filtered);

@@ -250,6 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTyping{"point_four_numbers", "1 2 3 4\n", "  a point is two or three numbers"},
         BadTyping{"point_help", " help \n", "help shows this again"},
         BadTyping{"menu_help", "help\n", "help shows this again"},
+        BadTyping{"menu_quit_among_edits", "quit 2\n", "  quit stands on a line of its own\n"},
         BadTyping{"menu_no_equals", "2\n",
                   "  \"2\": write an item's number, =, and its value, such as 2=3\n"},
         BadTyping{"menu_no_such_item", "14=1\n", "  there is no item 14: the items are 0 to 13\n"},
@@ -262,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "  no object is named \"HOLE_A7\"; nearest: HOLE_A1, HOLE_A2, HOLE_B1\n"
                   "  no object is named \"BORE_4A\"; nearest: BORE_A4, BORE_A3\n"},
         BadTyping{"holes_help", "help\n", "help shows this again"},
+        BadTyping{"holes_help_among_names", "HOLE_A1 help\n",
+                  "  help stands on a line of its own\n  selected: HOLE_A1\n"},
         BadTyping{"holes_a_view", "TOP@1\n", "  \"TOP@1\" cannot be picked here: it is a view\n"},
         BadTyping{"holes_take_back_unselected", "-HOLE_A1\n", "  \"HOLE_A1\" is not selected\n"}),
     [](const testing::TestParamInfo<BadTyping> &info) { return std::string(info.param.name); });
