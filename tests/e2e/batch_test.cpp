@@ -161,3 +161,79 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The settings along the user's path: a dialog with valid and refused
+// entries shows again with each valid entry as typed and each refused
+// item's previous value; once every entry is valid, the batch drawn next
+// takes each setting from its own item.
+const char *const kLabels[14] = {"最初の番号",    "直径制限",     "小数点以下桁数", "文字の色",
+                                 "文字サイズ",    "文字間隔率",   "アスペクト比",   "表の罫線の色",
+                                 "表の1行の高さ", "表の番号の幅", "表の直径の幅",   "表のXの幅",
+                                 "表のYの幅",     "表の右余白"};
+
+std::string MenuShown(const std::vector<std::string> &values) {
+  std::string s;
+  for (int k = 0; k < 14; ++k) s += std::string(k ? "\n" : "") + kLabels[k] + " = " + values[k];
+  return s;
+}
+
+TEST_F(CommandTest, RefusedSettingsShowAgainBesideTheAcceptedOnesAndTheBatchTakesEach) {
+  // Refused: text colour 300, size 0, margin -1. Accepted: first number 5,
+  // limit 10.04 at 1 place (10), places 1, rule colour 9, spacing 1.5,
+  // aspect 0.9, row height 5, widths 4, 8, 9, 11 (compared with the size 0
+  // typed beside them).
+  json first = {{"0", 5}, {"1", 10.04}, {"2", 1}, {"3", 300}, {"4", 0},  {"5", 1.5}, {"6", 0.9},
+                {"7", 9}, {"8", 5},     {"9", 4}, {"10", 8},  {"11", 9}, {"12", 11}, {"13", -1}};
+  json part = SmallPart();
+  part["arcs"].push_back(
+      {{"name", "D10_04"}, {"center", {50, 10, 0}}, {"normal", {0, 0, 1}}, {"radius", 5.02}});
+  RunJson(
+      {{"part", part},
+       {"script",
+        {View(), Point(0, 0), Point(0, 100), Menu(first), Menu({{"3", 4}, {"4", 2.5}, {"13", 0.5}}),
+         Classes({"D6", "D10", "D10_04"}), Act("class", "cancel")}}});
+
+  EXPECT_EQ(MessageBoxes(),
+            (std::vector<std::string>{"文字の色 は 1 から 216 を記入して下さい。",
+                                      "文字サイズ は ゼロ 超過を記入して下さい。",
+                                      "表の右余白 は ゼロ 以上を記入して下さい。"}));
+  std::vector<std::string> menus;
+  for (const sim::Event &e : sim::world().events)
+    if (e.what == sim::Event::What::DialogShown && e.op == "uc1608")
+      menus.push_back(Utf8(e.detail));
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0], MenuShown({"1", "0", "2", "1", "3", "1", "0.7", "7", "6", "10", "15", "20",
+                                 "20", "2"}));
+  EXPECT_EQ(menus[1], MenuShown({"5", "10", "1", "1", "3", "1.5", "0.9", "9", "5", "4", "8", "9",
+                                 "11", "2"}));
+
+  // The limit 10 at 1 place admits D10 and D10.04 (10.0), not D6.
+  EXPECT_EQ(
+      NoteTexts(),
+      Concat({kHeader, {"5", "5", "10.0", "30.0", "10.0"}, {"6", "6", "10.0", "50.0", "10.0"}}));
+  std::vector<Drawn> notes = Notes();
+  for (const Drawn &n : notes) EXPECT_EQ(n.color, 4) << n.text;
+  // Row height 5, widths 4, 8, 9, 11, margin 0.5, from the table point (0, 100).
+  ExpectNear(notes[0].at, {2, 97.5, 0}, "number title");
+  ExpectNear(notes[4].at, {2, 92.5, 0}, "first number cell");
+  ExpectNear(notes[6].at, {11.5, 92.5, 0}, "first diameter cell: 4 + 8 - 0.5");
+  ExpectNear(notes[7].at, {20.5, 92.5, 0}, "first X cell: 4 + 8 + 9 - 0.5");
+  ExpectNear(notes[8].at, {31.5, 92.5, 0}, "first Y cell: 32 - 0.5");
+  for (const sim::Object *o : sim::made_objects()) {
+    if (o->kind == sim::Kind::Line) {
+      EXPECT_EQ(o->color, 9);
+      continue;
+    }
+    EXPECT_EQ(o->note->prefs.mpr[44], 2.5) << "size";
+    EXPECT_EQ(o->note->prefs.mpr[45], 0.9) << "aspect ratio";
+    EXPECT_EQ(o->note->prefs.mpr[46], 1.5) << "spacing ratio";
+  }
+  std::vector<Drawn> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u + 2u + 5u);
+  ExpectNear(lines[3].at, {0, 85, 0}, "last row rule, three rows of 5 down");
+  ExpectNear(lines[3].to, {32, 85, 0}, "last row rule's end, the widths' sum");
+}
+
+}  // namespace
