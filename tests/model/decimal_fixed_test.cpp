@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -83,6 +85,15 @@ TEST(DecimalFixed, TwoStageCases) {
     const char *text;
   };
   const std::string dbl_max = "17976931348623157" + std::string(292, '0');
+  // A NaN whose only fraction bit is the lowest, and the same with a sign:
+  // still a NaN, not an infinity.
+  auto from_bits = [](uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  };
+  const double nan_low = from_bits(0x7FF0000000000001ull),
+               nan_low_neg = from_bits(0xFFF0000000000001ull);
   const Case cases[] = {
       {0.5, 0, "1"},  // exact tie: away from zero, where "%.0f" gives 0
       {2.5, 0, "3"},
@@ -117,6 +128,8 @@ TEST(DecimalFixed, TwoStageCases) {
       {INFINITY, 2, "inf"},
       {-INFINITY, 0, "-inf"},
       {NAN, 3, "nan"},
+      {nan_low, 0, "nan"},
+      {nan_low_neg, 2, "nan"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(Fixed(c.x, c.places), c.text) << c.x << " at " << c.places;
