@@ -109,6 +109,10 @@ TEST(DecimalFixed, TwoStageCases) {
       {999.5, 0, "1000"},
       {1.0000000000000002, 15, "1.000000000000000"},
       {1.0000000000000002, 16, "1.0000000000000002"},
+      {9.96, 1, "10.0"},  // a carry into the next power: one digit more
+      {9.5, 0, "10"},
+      {0.96, 1, "1.0"},
+      {99.96, 1, "100.0"},
       {123.456, 0, "123"},
       {123.456, 5, "123.45600"},
       {-0.001, 2, "-0.00"},  // the sign stays on all zeros
@@ -201,9 +205,13 @@ TEST(DecimalFixed, RefusesPlacesOutOfRange) {
   char buf[DECIMAL_BUFSIZE] = "untouched";
   EXPECT_EQ(DecimalFixed(1.5, -1, buf, DECIMAL_BUFSIZE), -1);
   EXPECT_STREQ(buf, "");
-  std::strcpy(buf, "untouched");
-  EXPECT_EQ(DecimalFixed(1.5, DECIMAL_MAX_PLACES + 1, buf, DECIMAL_BUFSIZE), -1);
-  EXPECT_STREQ(buf, "");
+  // At the most places a buffer that holds the text gets it; one place
+  // more is refused however large the buffer.
+  char wide[DECIMAL_MAX_PLACES + 16];
+  EXPECT_EQ(DecimalFixed(1.5, DECIMAL_MAX_PLACES, wide, sizeof wide), DECIMAL_MAX_PLACES + 2);
+  EXPECT_EQ(std::string(wide), "1.5" + std::string(DECIMAL_MAX_PLACES - 1, '0'));
+  EXPECT_EQ(DecimalFixed(1.5, DECIMAL_MAX_PLACES + 1, wide, sizeof wide), -1);
+  EXPECT_STREQ(wide, "");
 }
 
 // DECIMAL_BUFSIZE holds any double at up to 20 decimals.
