@@ -101,10 +101,11 @@ TEST(GuideFacts, XAndYInAViewAreSheetDistancesOverTheScaleAlongTheSheet) {
   EXPECT_DOUBLE_EQ(one->x - 50, 20);
   EXPECT_EQ(row_numbered(six, "1"), (std::vector<std::string>{"1", "6.00", "40.00", "40.00"}));
 
-  EXPECT_TRUE(GuideSays(
-      "尺度 2 で図面上 30 度回転しているフランジのビューで、フランジの中心を原点にすると、"
-      "モデル上で中心から部品の Y 方向に 25 離れた穴は、X -12.5、Y 21.7 と書かれます"
-      "（小数点以下桁数 1 のとき）。部品の軸に沿った寸法（X 0、Y 25）にはなりません。"));
+  EXPECT_TRUE(
+      GuideSays("尺度 2 で、図面上で反時計回りに 30 度回転しているフランジのビューで、"
+                "フランジの中心を原点にすると、"
+                "モデル上で中心から部品の Y 方向に 25 離れた穴は、X -12.5、Y 21.7 と書かれます"
+                "（小数点以下桁数 1 のとき）。部品の軸に沿った寸法（X 0、Y 25）にはなりません。"));
   const Shown turned = run_scenario(example("rotated_view.json"));
   // DOWEL_1, at (0, 25) in the part, is the first row (the smallest diameter).
   const std::vector<std::string> row = row_numbered(turned, "1");
@@ -190,9 +191,10 @@ TEST(GuideFacts, ShowsTheMessagesTheGuideQuotes) {
 TEST(GuideFacts, NumbersEndAtTheLargestAndTheSelectionIsTakenBack) {
   EXPECT_TRUE(GuideSays("穴番号の最大は 2147483647 です。"));
   const std::string limit = "番号が上限に達しました。クオルネを終了します。";
-  EXPECT_TRUE(GuideSays("「" + limit +
-                        "」と表示された**：穴番号が最大の 2147483647 に達しました。"
-                        "その選択分は取り消されます。"));
+  EXPECT_TRUE(
+      GuideSays("「" + limit +
+                "」と表示された**：その選択分に付ける穴番号が、最大の 2147483647 を"
+                "超えました。その選択分は取り消され、それまでに書き終えた選択分は残ります。"));
   json script = to_settings({{"0", 2147483646}});
   script.push_back(picks({"A", "B"}));
   script.push_back(picks({"C"}));
@@ -206,10 +208,10 @@ TEST(GuideFacts, NumbersEndAtTheLargestAndTheSelectionIsTakenBack) {
 
 TEST(GuideFacts, WidthsAreComparedWithTheSizeTypedEvenWhenItIsRefused) {
   EXPECT_TRUE(GuideSays(
-      "たとえば文字サイズに 0 と、列の幅に 2 を入力して OK を押すと、文字サイズは受け付け"
-      "られず元の 3 のままになりますが、幅の 2 は 0 と比べて受け付けられます。もう一度"
-      "開いたダイアログで、書き換えていない幅の欄に 2 が入ったまま OK を押すと、今度は文字"
-      "サイズ 3 と比べられ、その幅が受け付けられません。"));
+      "たとえば文字サイズに 0、「表の番号の幅」に 2 を入力して OK を押すと、文字サイズは受け付け"
+      "られず元の 3 のままになりますが、幅の 2 は 0 と比べられて受け付けられます。もう一度"
+      "開いたダイアログには、文字サイズ 3 と幅 2 が表示されます。そのまま OK を押すと、今度は"
+      "幅の 2 が文字サイズの 3 と比べられ、書き換えていない幅が受け付けられません。"));
   json script = to_settings({{"4", 0}, {"9", 2}});
   script.push_back({{"dialog", "menu"}});
   script.push_back({{"dialog", "menu"}, {"action", "cancel"}});
@@ -224,7 +226,7 @@ TEST(GuideFacts, WidthsAreComparedWithTheSizeTypedEvenWhenItIsRefused) {
 }
 
 TEST(GuideFacts, BackFromTheSettingsKeepsWhatWasStored) {
-  EXPECT_TRUE(GuideSays("このダイアログで書き換えた値はすべて捨てられ、設定は元のままです。"));
+  EXPECT_TRUE(GuideSays("このダイアログで書き換えた値はすべて取り消され、設定は元のままです。"));
   json script = to_settings({{"9", 30}});
   script.back()["action"] = "back";
   script.push_back({{"dialog", "point"}});
@@ -242,7 +244,7 @@ TEST(GuideFacts, EachSelectionIsOneUndoMarkAndPicksRepeatAsRows) {
   EXPECT_TRUE(GuideSays(
       "1 行も書かずに終えたときは、パートは実行前のままで、クオルネのマークも残りません。"));
   EXPECT_TRUE(GuideSays(
-      "同じ穴をもう一度選ぶと（別の選択分で選んだときも）、その穴は別の番号でもう一度表に載ります。"
+      "一度表に載せた穴を後の選択分でもう一度選ぶと、その穴は別の番号でもう一度表に載ります。"
       "1 つの穴の円と円筒面を両方選んだときも、2 行になります。"));
   json part = part_of({{"A", 10, 10, 10}});
   part["faces"] = {{{"name", "BORE"}, {"point", {10, 10, 0}}, {"axis", {0, 0, 1}}, {"radius", 5}}};
