@@ -15,6 +15,7 @@
 #include "sim/scenario/scenario.h"
 #include "sim/scenario/text_set.h"
 #include "sim/text/cp932.h"
+#include "sim/text/nearest.h"
 
 namespace sim::scenario {
 namespace {
@@ -87,6 +88,17 @@ class Names {  // every object name in the part, for duplicates and picks
     return name;
   }
   bool known(const std::string &cp932_name) const { return where_.note(cp932_name).has_value(); }
+  // "; nearest: A, B" for a name the part lacks (UTF-8), or "". Not looked
+  // for among more than kMaxNearest names: a mistake costs no more than that.
+  std::string nearest(const std::string &utf8_name) const {
+    constexpr size_t kMaxNearest = 10000;
+    if (where_.size() > kMaxNearest) return "";
+    std::vector<std::string> names;  // UTF-8, in the order given
+    where_.each_in_order([&](std::string_view n) { names.push_back(cp932_to_utf8_lossy(n)); });
+    const auto near =
+        nearest_names(utf8_name, std::vector<std::string_view>(names.begin(), names.end()));
+    return near.empty() ? "" : "; nearest: " + joined_names(near);
+  }
 
  private:
   TextSet where_;  // name -> the path where it was given
@@ -356,7 +368,7 @@ std::string pick_of(const Value &v, const Names &names, bool allow_null) {
   const std::string name = deselect ? t.substr(1) : t;
   const auto bytes = utf8_to_cp932(name);
   if (!bytes || !names.known(*bytes))
-    v.fail("the part has no object named \"" + shortened(name, 60) + "\"");
+    v.fail("the part has no object named \"" + shortened(name, 60) + "\"" + names.nearest(name));
   return deselect ? "-" + *bytes : *bytes;
 }
 

@@ -7,6 +7,7 @@
 #ifndef QUORNE_SIM_SCENARIO_TEXT_SET_H
 #define QUORNE_SIM_SCENARIO_TEXT_SET_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -43,6 +44,17 @@ class TextSet {
     return std::nullopt;
   }
   size_t size() const { return count_; }
+  // f(text) for each text, in the order they were added (each one's place
+  // in the blocks, whatever the table's order).
+  template <class F>
+  void each_in_order(F &&f) const {
+    std::vector<uint64_t> slots;
+    slots.reserve(count_);
+    for (uint64_t slot : table_)
+      if (slot != 0) slots.push_back(slot);
+    std::sort(slots.begin(), slots.end());
+    for (uint64_t slot : slots) f(text_at(slot));
+  }
 
  private:
   static size_t hash(std::string_view t) { return std::hash<std::string_view>()(t); }

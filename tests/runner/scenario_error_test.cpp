@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedScenario, testing::ValuesIn(kCases),
 // place in one run, in the order of the sections, then how many there
 // were. A record refused for one mistake leaves the next to be checked,
 // and its name stays known (H1's pick is no mistake); a misspelt field or
-// kind gets the nearest names.
+// kind, or a misspelt name picked, gets the nearest names.
 TEST(MalformedScenario, SeveralMistakesAreAllNamedInOneRun) {
   const std::string scenario = R"({
     "descripton": "a misspelt field",
@@ -199,7 +199,7 @@ TEST(MalformedScenario, SeveralMistakesAreAllNamedInOneRun) {
       "part.arcs[2].center: must be an array of 3 numbers",
       "script[1].dialog: unknown kind \"pointt\" (nearest: point; one of: point, menu, single, "
       "class)",
-      "script[2].picks[1]: the part has no object named \"H9\"",
+      "script[2].picks[1]: the part has no object named \"H9\"; nearest: H1, H2, H3",
       "faults[0].op: unknown host operation \"UF_CURVE_create_lin\" (nearest: "
       "UF_CURVE_create_line; FORMAT.md lists the operations a fault can name; * names them all)",
   };
