@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "sim/host_api.h"
-#include "sim/runner/number_text.h"
+#include "sim/util/number_text.h"
 #include "sim/text/cp932.h"
 
 namespace sim {

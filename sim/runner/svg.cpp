@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "sim/runner/grid.h"
-#include "sim/runner/number_text.h"
+#include "sim/util/number_text.h"
 #include "sim/runner/palette.h"
 #include "sim/text/cp932.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/runner/number_text.h"
+#include "sim/util/number_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Exact fixed-point printing: |x| = m * 2^e with m an integer, so
 // |x| * 10^places = m * 10^places * 2^e is an integer shifted by e bits; the
 // shift's cut-off bits decide the rounding. A small big integer carries it.
-#include "sim/runner/number_text.h"
+#include "sim/util/number_text.h"
 
 #include <algorithm>
 #include <cmath>
