@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/sim_api.h"
+#include "sim/util/number_text.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -99,9 +100,6 @@ SIM_API bool is_host_op(const std::string &op);
 SIM_API bool is_injectable(const std::string &op);
 SIM_API std::vector<std::string> host_ops();
 
-// Deterministic text of a number, the same on every platform: at most six
-// decimals, trailing zeros dropped, "-0" printed as "0".
-SIM_API std::string format_number(double x);
 
 }  // namespace sim
 

@@ -392,7 +392,7 @@ Answer read_answer(const Value &a, const Names &names, int index) {
         if (kWholeNumberItems.count(k) &&
             (value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0))
           v.fail("item " + std::to_string(k) + " of the settings takes a whole number, not " +
-                 format_number(value));
+                 number_text(value));
         ans.edits[k] = value;
       });
     }

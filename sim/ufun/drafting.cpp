@@ -187,9 +187,9 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
     std::string a = tag_arg(drf_object);
     if (mpi && mpr)
       a += ", align " + std::to_string(mpi[kMpiAlignment]) + ", colour " +
-           std::to_string(mpi[kMpiTextColor]) + ", size " + format_number(mpr[kMprCharSize]) +
-           ", aspect " + format_number(mpr[kMprAspect]) + ", spacing " +
-           format_number(mpr[kMprSpacing]) + ", " +
+           std::to_string(mpi[kMpiTextColor]) + ", size " + number_text(mpr[kMprCharSize]) +
+           ", aspect " + number_text(mpr[kMprAspect]) + ", spacing " +
+           number_text(mpr[kMprSpacing]) + ", " +
            others_than_part(mpi, mpr, radius_value, diameter_value);
     return a;
   };

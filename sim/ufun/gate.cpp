@@ -261,27 +261,6 @@ Object *lookup(tag_t tag) {
   return o;
 }
 
-std::string format_number(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  // Six decimals by integer arithmetic: one IEEE multiplication and a
-  // rounding half away from zero, the same under every C library.
-  if (std::fabs(x) < 9.0e12) {
-    long long units = std::llround(x * 1e6);
-    if (units == 0) return "0";
-    bool neg = units < 0;
-    unsigned long long u = neg ? 0ULL - static_cast<unsigned long long>(units)
-                               : static_cast<unsigned long long>(units);
-    std::string whole = std::to_string(u / 1000000ULL);
-    std::string frac = std::to_string(u % 1000000ULL);
-    frac.insert(0, 6 - frac.size(), '0');
-    while (!frac.empty() && frac.back() == '0') frac.pop_back();
-    return (neg ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
-  }
-  if (std::fabs(x) < 9.0e18) return std::to_string(std::llround(x));
-  return x > 0 ? "9e18+" : "-9e18-";
-}
-
 std::string text_arg(const char *s) {
   if (!s) return "NULL";
   return "\"" + std::string(s) + "\"";
@@ -292,7 +271,7 @@ std::string vec_arg(const double *v, int n) {
   std::string out = "(";
   for (int k = 0; k < n; ++k) {
     if (k) out += ", ";
-    out += format_number(v[k]);
+    out += number_text(v[k]);
   }
   return out + ")";
 }

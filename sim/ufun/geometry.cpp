@@ -34,9 +34,9 @@ extern "C" SIM_HOST int UF_CURVE_ask_arc_data(tag_t arc, UF_CURVE_arc_p_t arc_da
         *arc_data = o->arc;
         if (tracing())
           trace_out("matrix " + tag_arg(o->arc.matrix_tag) + ", angles " +
-                    format_number(o->arc.start_angle) + " .. " + format_number(o->arc.end_angle) +
+                    number_text(o->arc.start_angle) + " .. " + number_text(o->arc.end_angle) +
                     ", centre " + vec_arg(o->arc.arc_center, 3) + ", radius " +
-                    format_number(o->arc.radius));
+                    number_text(o->arc.radius));
         return 0;
       });
 }
@@ -60,7 +60,7 @@ extern "C" SIM_HOST int UF_MODL_ask_face_data(tag_t face, int *type, double poin
         *norm_dir = f.norm_dir;
         if (tracing())
           trace_out("point " + vec_arg(point, 3) + ", dir " + vec_arg(dir, 3) + ", radius " +
-                    format_number(f.radius));
+                    number_text(f.radius));
         return 0;
       });
 }

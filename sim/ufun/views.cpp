@@ -53,7 +53,7 @@ extern "C" SIM_HOST int uc6442(const char *view_name, double ref_point[3], doubl
         ref_point[0] = v.drawing_ref[0];
         ref_point[1] = v.drawing_ref[1];
         ref_point[2] = 0.0;
-        trace_out(format_number(*scale));
+        trace_out(number_text(*scale));
         return 0;
       });
 }

@@ -18,7 +18,7 @@ namespace {
 std::string menu_value(int k, int ints[], double reals[], int types[], bool integer_slot) {
   if (types[k] != 0 && types[k] != 1) return "?";
   if ((types[k] == 0) != integer_slot) return "-";
-  return integer_slot ? std::to_string(ints[k]) : format_number(reals[k]);
+  return integer_slot ? std::to_string(ints[k]) : number_text(reals[k]);
 }
 
 // The values the menu shows or hands back, one array of each kind, each
@@ -125,7 +125,7 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
                 kBadArgument);
           if (k) shown += "\n";
           shown += std::string(labels[k]) + " = " +
-                   (types[k] == 0 ? std::to_string(ints[k]) : format_number(reals[k]));
+                   (types[k] == 0 ? std::to_string(ints[k]) : number_text(reals[k]));
         }
         event(Event::What::DialogShown, "uc1608", title, shown);
         DialogPrompt prompt;
@@ -154,7 +154,7 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
             if (types[k] == 0 && (e.second != std::floor(e.second) || e.second < -2147483648.0 ||
                                   e.second > 2147483647.0)) {
               scenario_error(answer_place(*a) + ": menu item " + std::to_string(k) +
-                                 " takes an integer, not " + format_number(e.second) +
+                                 " takes an integer, not " + number_text(e.second) +
                                  ": the dialog is cancelled",
                              0);
               bad = true;
@@ -175,7 +175,7 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
               reals[k] = e.second;
             // The item as the user sees it: its number and its label.
             summary += (summary.find(';') == std::string::npos ? "; " : ", ") + std::to_string(k) +
-                       " " + labels[k] + " = " + format_number(e.second);
+                       " " + labels[k] + " = " + number_text(e.second);
           }
           if (a->raw)
             response = *a->raw;

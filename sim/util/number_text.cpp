@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace sim {
@@ -93,6 +95,52 @@ std::string decimal_digits(Limbs n) {
   return out;
 }
 
+// The decimal digits of |x| x 10^places, rounded, written with the point
+// put back, trailing zeros dropped and no sign on a zero.
+std::string with_point(bool negative, std::string digits, int places) {
+  if (digits == "0") return "0";
+  const auto p = static_cast<size_t>(places);
+  if (digits.size() <= p) digits.insert(0, p + 1 - digits.size(), '0');
+  std::string text = digits.substr(0, digits.size() - p);
+  std::string decimals = digits.substr(digits.size() - p);
+  while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+  if (!decimals.empty()) text += "." + decimals;
+  return negative ? "-" + text : text;
+}
+
+// The same rounding of mant x 2^exp2 x 10^places in 64-bit words, for the
+// magnitudes a part holds (no heap, no big integer): the product, below
+// 2^73, in two words, shifted right with ties to even. Nothing when the
+// value lies outside what two words and the shift hold.
+std::optional<uint64_t> scaled_fast(uint64_t mant, int exp2, int places) {
+  if (places > 9 || exp2 >= 0 || exp2 < -127) return std::nullopt;
+  uint32_t ten = 1;
+  for (int i = 0; i < places; ++i) ten *= 10;
+  // mant x ten in (hi, lo): mant's two halves times a 32-bit factor.
+  const uint64_t low = (mant & 0xFFFFFFFFu) * ten, high = (mant >> 32) * ten;
+  const uint64_t lo = low + (high << 32);
+  const uint64_t hi = (high >> 32) + (lo < low ? 1 : 0);
+  const auto k = static_cast<unsigned>(-exp2);
+  uint64_t q, rest_top, rest_below;  // the quotient, the half bit, any bit under it
+  if (k < 64) {
+    if (k && (hi >> k) != 0) return std::nullopt;  // the quotient needs more than a word
+    q = k ? (lo >> k) | (hi << (64 - k)) : lo;
+    rest_top = k ? (lo >> (k - 1)) & 1u : 0;
+    rest_below = k > 1 ? lo & ((uint64_t{1} << (k - 1)) - 1) : 0;
+  } else {
+    const unsigned s = k - 64;  // 0..63
+    q = hi >> s;
+    const uint64_t half = s ? (hi >> (s - 1)) & 1u : lo >> 63;
+    rest_top = half;
+    rest_below = s ? (hi & ((uint64_t{1} << (s - 1)) - 1)) | lo : lo & ((uint64_t{1} << 63) - 1);
+  }
+  if (rest_top && (rest_below || (q & 1u))) {
+    if (q == UINT64_MAX) return std::nullopt;  // the carry leaves the word
+    ++q;
+  }
+  return q;
+}
+
 }  // namespace
 
 std::string number_text(double x, int places) {
@@ -104,6 +152,9 @@ std::string number_text(double x, int places) {
   const double frac = std::frexp(std::fabs(x), &exp2);            // |x| = frac * 2^exp2
   const auto mant = static_cast<uint64_t>(std::ldexp(frac, 53));  // exact
   exp2 -= 53;
+
+  std::optional<uint64_t> fast = scaled_fast(mant, exp2, places);
+  if (fast) return with_point(negative, std::to_string(*fast), places);
 
   Limbs n{static_cast<uint32_t>(mant), static_cast<uint32_t>(mant >> 32)};
   for (int i = 0; i < places; ++i) mul_small(n, 10);
@@ -119,15 +170,7 @@ std::string number_text(double x, int places) {
     if (half_bit && (below || (!q.empty() && (q[0] & 1u)))) add_small(q, 1);
   }
 
-  std::string digits = decimal_digits(q);
-  if (digits == "0") return "0";
-  if (digits.size() <= static_cast<size_t>(places))
-    digits.insert(0, static_cast<size_t>(places) + 1 - digits.size(), '0');
-  std::string text = digits.substr(0, digits.size() - static_cast<size_t>(places));
-  std::string decimals = digits.substr(digits.size() - static_cast<size_t>(places));
-  while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
-  if (!decimals.empty()) text += "." + decimals;
-  return negative ? "-" + text : text;
+  return with_point(negative, decimal_digits(q), places);
 }
 
 }  // namespace sim
