@@ -100,7 +100,6 @@ SIM_API bool is_host_op(const std::string &op);
 SIM_API bool is_injectable(const std::string &op);
 SIM_API std::vector<std::string> host_ops();
 
-
 }  // namespace sim
 
 #endif

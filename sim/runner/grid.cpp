@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "sim/host_api.h"
-#include "sim/util/number_text.h"
 #include "sim/text/cp932.h"
+#include "sim/util/number_text.h"
 
 namespace sim {
 namespace {

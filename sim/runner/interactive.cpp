@@ -15,11 +15,11 @@
 
 #include "sim/host_api.h"
 #include "sim/runner/grid.h"
-#include "sim/util/number_text.h"
 #include "sim/runner/readback.h"
 #include "sim/runner/transcript.h"
 #include "sim/text/cp932.h"
 #include "sim/text/nearest.h"
+#include "sim/util/number_text.h"
 
 namespace sim {
 namespace {

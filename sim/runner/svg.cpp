@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "sim/runner/grid.h"
-#include "sim/util/number_text.h"
 #include "sim/runner/palette.h"
 #include "sim/text/cp932.h"
+#include "sim/util/number_text.h"
 
 namespace sim {
 namespace {
