@@ -159,6 +159,7 @@ std::string hole_text(const Object &hole) {
 
 std::string tables_text(const Readback &rb) {
   std::ostringstream out;
+  out.exceptions(std::ios::badbit);  // out of memory: thrown, not a text cut short
   for (size_t i = 0; i < rb.tables.size(); ++i) write_table(out, rb.tables[i], i + 1);
   out << "numbers at holes (" << rb.numbers.size() << ")\n";
   for (const HoleNumber &h : rb.numbers) {

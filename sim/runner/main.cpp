@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -130,7 +131,12 @@ int with_output_checked(int exit_code) {
 // Writes path whole or not at all; false after saying on standard error
 // why not.
 bool write_file(const std::string &path, const std::function<void(std::ostream &)> &fill) {
-  const std::string why = sim::write_whole(path, fill);
+  std::string why;
+  try {
+    why = sim::write_whole(path, fill);
+  } catch (const std::bad_alloc &) {
+    why = "out of memory";  // while the output was made: nothing of it is left
+  }
   if (why.empty()) return true;
   std::fprintf(stderr, "quorne-sim: cannot write %s: %s\n", path.c_str(), why.c_str());
   return false;

@@ -164,6 +164,7 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
   const double stroke = 1.5 / px;
 
   std::ostringstream out;
+  out.exceptions(std::ios::badbit);  // out of memory: thrown, not a text cut short
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << n(width * px) << "\" height=\""
       << n(total_height * px) << "\" viewBox=\"" << n(vx) << " " << n(vy) << " " << n(width) << " "

@@ -46,6 +46,7 @@ std::string joined(const std::vector<std::string> &parts, const char *sep) {
 
 std::string object_line(const Object &o, const Prefs &part_prefs) {
   std::ostringstream out;
+  out.exceptions(std::ios::badbit);  // out of memory: thrown, not a text cut short
   out << "#" << o.tag << " " << kind_name(o.kind);
   if (!o.name.empty()) out << " " << quoted(o.name);
   out << ", colour " << o.color;
@@ -394,6 +395,7 @@ void write_checks(std::ostream &out, const World &w) {
 
 std::string transcript(const RunInfo &info, const World &w) {
   std::ostringstream out;
+  out.exceptions(std::ios::badbit);  // out of memory: thrown, not a text cut short
   write_transcript(out, info, w);
   return out.str();
 }

@@ -1,0 +1,118 @@
+// The runner's output files, written whole or not at all: whatever stops
+// the writing (an exception, a signal that ends the process), the file
+// that was at the path stays as it was and nothing else is left beside it.
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "run_scenario.h"
+#include "sim/runner/output_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_text(const std::string &p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> names_in(const std::string &dir) {
+  std::vector<std::string> out;
+  for (const auto &e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Half a megabyte, then whatever stop does.
+template <class Stop>
+void fill_then(std::ostream &out, Stop stop) {
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 500; ++i) out << line << '\n';
+  stop();
+}
+
+TEST(OutputFile, ACompleteWriteReplacesTheEarlierFile) {
+  const quorne_test::TempDir temp;
+  const std::string target = temp.file("out.json");
+  std::ofstream(target) << "earlier";
+  EXPECT_EQ(sim::write_whole(target, "{}\n"), "");
+  EXPECT_EQ(read_text(target), "{}\n");
+  EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"out.json"});
+}
+
+TEST(OutputFile, AWriteStoppedPartwayLeavesTheEarlierFileAndNoPart) {
+  const quorne_test::TempDir temp;
+  const std::string target = temp.file("out.json");
+  std::ofstream(target) << "earlier";
+  EXPECT_THROW(sim::write_whole(target,
+                                [](std::ostream &out) {
+                                  fill_then(out, [] { throw std::runtime_error("stopped"); });
+                                }),
+               std::runtime_error);
+  EXPECT_EQ(read_text(target), "earlier");
+  EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"out.json"});
+  // No earlier file: none is left either.
+  const std::string fresh = temp.file("fresh.svg");
+  EXPECT_THROW(sim::write_whole(fresh,
+                                [](std::ostream &out) {
+                                  fill_then(out, [] { throw std::runtime_error("stopped"); });
+                                }),
+               std::runtime_error);
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST(OutputFile, AFolderThatIsNotThereIsNamed) {
+  const quorne_test::TempDir temp;
+  EXPECT_EQ(sim::write_whole(temp.file("none/out.json"), "{}"),
+            "there is no folder " + temp.file("none"));
+}
+
+#if !defined(_WIN32)
+// A signal that ends the process in the middle of the write: its handler
+// removes the partial file before the process ends as the signal says.
+TEST(OutputFile, ASignalPartwayLeavesTheEarlierFileAndNoPart) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const quorne_test::TempDir temp;
+    const std::string target = temp.file("out.json");
+    std::ofstream(target) << "earlier";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      sim::guard_output_signals();
+      (void)sim::write_whole(
+          target, [sig](std::ostream &out) { fill_then(out, [sig] { (void)std::raise(sig); }); });
+      _exit(0);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
+    EXPECT_EQ(read_text(target), "earlier") << "signal " << sig;
+    EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"out.json"}) << "signal " << sig;
+  }
+}
+
+// A device is written as it is, not replaced by a file.
+TEST(OutputFile, ADeviceIsWrittenInPlace) {
+  EXPECT_EQ(sim::write_whole("/dev/null", "{}"), "");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(sim::write_whole("/dev/full", "{}"), "No space left on device");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+#endif
+
+}  // namespace
