@@ -105,8 +105,10 @@ class StdoutBuf : public std::streambuf {
   }
 };
 
-// The transcript, written to standard output as it is made.
-void write_transcript_out(const sim::RunInfo &info) {
+// The transcript, written to standard output as it is made; false after
+// saying why when memory ran out while it was made (a failed write, main
+// reports).
+bool write_transcript_out(const sim::RunInfo &info) {
   StdoutBuf buf;
   std::ostream out(&buf);
   out.exceptions(std::ios::badbit);
@@ -114,7 +116,18 @@ void write_transcript_out(const sim::RunInfo &info) {
     sim::write_transcript(out, info, sim::world());
   } catch (const std::ios_base::failure &) {
     // the first failed write: main reports it
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "quorne-sim: out of memory while writing the transcript\n");
+    return false;
   }
+  return true;
+}
+
+// The drawing of what the run left, read back from the part.
+void write_svg(std::ostream &out, const sim::RunInfo &info) {
+  sim::Readback rb;
+  sim::read_back(sim::world(), rb);
+  out << sim::svg_drawing(rb, info.scenario_name);
 }
 
 // The exit code, unless standard output lost some of what was written to
@@ -142,9 +155,6 @@ bool write_file(const std::string &path, const std::function<void(std::ostream &
   return false;
 }
 
-bool write_file(const std::string &path, const std::string &text) {
-  return write_file(path, [&](std::ostream &out) { out << text; });
-}
 
 // Script answers the run never asked for: a warning, on standard error
 // (the transcript says so too).
@@ -255,16 +265,15 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     std::cout.flush();  // main checks standard output
     if (!std::cout && !g_stdout_error) g_stdout_error = errno;
   } else {
-    write_transcript_out(info);
+    if (!write_transcript_out(info)) return sim::kExitInternal;
   }
   errno = 0;  // before what a failed --json or --svg says; main reports a failure
   if (std::fflush(stdout) != 0 && !g_stdout_error) g_stdout_error = errno ? errno : EIO;
   if (!json_path.empty() && json_path != "-" && !write_json(json_path, info))
     return sim::kExitInternal;
   if (!svg_path.empty()) {
-    sim::Readback rb;
-    sim::read_back(sim::world(), rb);
-    if (!write_file(svg_path, sim::svg_drawing(rb, info.scenario_name))) return sim::kExitInternal;
+    if (!write_file(svg_path, [&](std::ostream &out) { write_svg(out, info); }))
+      return sim::kExitInternal;
   }
   return info.exit_code;
 }
@@ -326,9 +335,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       warn_unused(scenario);
       if (!write_json(base + ".json", info)) info.exit_code = sim::kExitInternal;
       if (with_svg) {
-        sim::Readback rb;
-        sim::read_back(sim::world(), rb);
-        if (!write_file(base + ".svg", sim::svg_drawing(rb, info.scenario_name)))
+        if (!write_file(base + ".svg", [&](std::ostream &out) { write_svg(out, info); }))
           info.exit_code = sim::kExitInternal;
       }
     }
