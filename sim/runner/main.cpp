@@ -155,7 +155,6 @@ bool write_file(const std::string &path, const std::function<void(std::ostream &
   return false;
 }
 
-
 // Script answers the run never asked for: a warning, on standard error
 // (the transcript says so too).
 void warn_unused(const std::string &scenario) {
