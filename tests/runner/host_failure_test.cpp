@@ -3,6 +3,8 @@
 // failure naming that operation, never misuse by the module, and closes
 // that call's trace entry alone. Made in-process on the library itself,
 // the exception thrown at each of the six-hole run's checked calls in turn.
+#include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -41,7 +43,11 @@ TEST(HostFailure, AnExceptionInAnyCallIsTheRunnersFailureNamingTheCall) {
       [&](sim::World &w) { w.on_status_call = [&](int) { ops.push_back(sim::current_op()); }; });
   ASSERT_EQ(clean.exit_code, sim::kExitOk) << clean.error;
   ASSERT_GT(ops.size(), 100u);
-  for (size_t k = 1; k <= ops.size(); ++k) {
+  // QUORNE_SWEEP_STRIDE=n fails every n-th call only, as the fault sweep
+  // does under memcheck.
+  size_t stride = 1;
+  if (const char *s = std::getenv("QUORNE_SWEEP_STRIDE")) stride = std::max(1, std::atoi(s));
+  for (size_t k = 1; k <= ops.size(); k += stride) {
     const sim::RunInfo r =
         sim::run_scenario(six_holes(), quorne_test::library_module_path(), [&](sim::World &w) {
           w.on_status_call = [k](int n) {
