@@ -153,6 +153,33 @@ TEST(QuorneCommandLine, UsageIsTheScriptsLeadingCommentNamingEveryCommand) {
     EXPECT_TRUE(contains(r.out, command)) << command;
 }
 
+// The usage is read from the script's own file wherever the user stands,
+// not from a path that held only where the script was started.
+TEST(QuorneCommandLine, UsageIsTheSameFromEveryFolder) {
+  Scratch tree;
+  fs::create_directories(tree.root() + "/parts/deeper");
+  const RunResult here = tree.run("./quorne --help");
+  ASSERT_EQ(here.exit_code, 0) << here.err;
+  ASSERT_TRUE(contains(here.out, "./quorne example [SCENARIO]")) << here.out;
+  const struct {
+    const char *at;
+    const char *command;
+  } cases[] = {
+      {"examples", "../quorne --help"},
+      {"parts/deeper", "../../quorne -h"},
+      {"examples", "sh ../quorne --help"},
+      {"examples", "../quorne"},  // no command: the usage on standard error, exit 2
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.at) + ": " + c.command);
+    const RunResult r = tree.run(c.command, c.at);
+    const bool asked = contains(c.command, "-h");
+    EXPECT_EQ(r.exit_code, asked ? 0 : 2) << r.err;
+    EXPECT_EQ(asked ? r.out : r.err, here.out);
+    EXPECT_EQ(asked ? r.err : r.out, "");
+  }
+}
+
 // --- the scenario of ./quorne example ---
 
 struct ScenarioCase {
@@ -187,7 +214,10 @@ TEST(QuorneExample, NamesTheBundledScenariosWhenNoneMatches) {
   Scratch tree;
   const RunResult r = tree.run("../quorne example part.json", "examples");
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_TRUE(contains(r.err, "quorne: no scenario part.json")) << r.err;
+  EXPECT_TRUE(contains(r.err,
+                       "quorne: no scenario part.json (neither a file nor "
+                       "examples/part.json)"))
+      << r.err;
   for (const char *name : {"six_holes", "wcs_plate", "rotated_view", "three_batches"})
     EXPECT_TRUE(contains(r.err, std::string("\n  ") + name + "\n")) << r.err;
   EXPECT_TRUE(tree.tools_run().empty());
