@@ -88,7 +88,7 @@ std::vector<std::string> row_numbered(const Shown &s, const std::string &number)
   return {};
 }
 
-TEST(GuideFacts, XAndYInAViewAreSheetDistancesOverTheScaleAlongTheSheet) {
+TEST(GuideFacts, XAndYInAViewAreSheetCoordinatesOverTheScaleAlongTheSheet) {
   EXPECT_TRUE(
       GuideSays("尺度 0.5 のビューで、原点から図面上で右に 20 離れた穴は、X 40.00 と書かれます。"));
   const Shown six = run_scenario(example("six_holes.json"));
@@ -105,7 +105,7 @@ TEST(GuideFacts, XAndYInAViewAreSheetDistancesOverTheScaleAlongTheSheet) {
       GuideSays("尺度 2 で、図面上で反時計回りに 30 度回転しているフランジのビューで、"
                 "フランジの中心を原点にすると、"
                 "モデル上で中心から部品の Y 方向に 25 離れた穴は、X -12.5、Y 21.7 と書かれます"
-                "（小数点以下桁数 1 のとき）。部品の軸に沿った寸法（X 0、Y 25）にはなりません。"));
+                "（小数点以下桁数 1 のとき）。部品の軸に沿った座標（X 0、Y 25）にはなりません。"));
   const Shown turned = run_scenario(example("rotated_view.json"));
   // DOWEL_1, at (0, 25) in the part, is the first row (the smallest diameter).
   const std::vector<std::string> row = row_numbered(turned, "1");
@@ -244,7 +244,7 @@ TEST(GuideFacts, EachSelectionIsOneUndoMarkAndPicksRepeatAsRows) {
   EXPECT_TRUE(GuideSays(
       "1 行も書かずに終えたときは、パートは実行前のままで、クオルネのマークも残りません。"));
   EXPECT_TRUE(GuideSays(
-      "一度表に載せた穴を後の選択分でもう一度選ぶと、その穴は別の番号でもう一度表に載ります。"
+      "一度表に載せた穴を後の選択分でもう一度選ぶと、その穴は別の穴番号でもう一度表に載ります。"
       "1 つの穴の円と円筒面を両方選んだときも、2 行になります。"));
   json part = part_of({{"A", 10, 10, 10}});
   part["faces"] = {{{"name", "BORE"}, {"point", {10, 10, 0}}, {"axis", {0, 0, 1}}, {"radius", 5}}};
