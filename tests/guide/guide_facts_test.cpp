@@ -1,9 +1,13 @@
 // The guide's statements of what the command does, each run through the
 // simulated host as a drafter would meet it: the table point's default
-// after rows and the new table under the last, the order of the rows, X
-// and Y in a view and in a turned view, the header, the rounding examples,
-// the messages, the settings trap, the undo marks, what a failure leaves
-// and the error report's example, reproduced from its own three lines.
+// after rows and the new table under the last, the numbers running on,
+// the order of the rows, X and Y in a view, in a turned view and in a
+// turned WCS from points typed absolute, which holes can be picked, the
+// header, the rounding examples, the messages and their order, the limit
+// as stored, the settings trap, new settings between selections, the undo
+// marks, what a failure leaves and the error report's example, reproduced
+// from its own three lines.
+#include <algorithm>
 #include <regex>
 
 #include "guide_support.h"
@@ -39,6 +43,22 @@ TEST(GuideFacts, TablePointDefaultsToTheNextRowAndStartsANewTableThere) {
   EXPECT_DOUBLE_EQ(s.headers[1].x, s.headers[0].x);
   EXPECT_DOUBLE_EQ(s.headers[1].y, 82 - 3) << "the new header's middle, half a row under 82";
   EXPECT_EQ(s.numbers.size(), 3u);
+
+  // The numbers run on into the new table, and the settings show the next one.
+  EXPECT_TRUE(GuideSays("選択分が変わっても、新しい表になっても通し番号で続きます。"));
+  EXPECT_TRUE(
+      GuideSays("要素の選択から「戻る」で設定に戻ると、「最初の番号」の欄には次に書く行の"
+                "穴番号が表示されます。"));
+  // The new table's rules meet the last one's: read as one, its header inside.
+  ASSERT_EQ(s.tables.size(), 1u);
+  ASSERT_EQ(s.tables[0].size(), 5u);
+  EXPECT_EQ(s.tables[0][3], (std::vector<std::string>{"番号", "直径", "Ｘ", "Ｙ"}));
+  EXPECT_EQ(s.tables[0][4][kNumber], "3");
+  std::vector<std::string> first_numbers;
+  for (const sim::Event &e : s.dialogs)
+    if (e.op == "uc1608") first_numbers.push_back(e.detail.substr(0, e.detail.find('\n')));
+  EXPECT_EQ(first_numbers,
+            (std::vector<std::string>{"最初の番号 = 1", "最初の番号 = 3", "最初の番号 = 3"}));
 }
 
 TEST(GuideFacts, RowsGoByRoundedDiameterThenSelectionOrder) {
@@ -307,6 +327,166 @@ TEST(GuideFacts, AFailureTakesBackOnlyTheUnfinishedSelection) {
   EXPECT_EQ(s.numbers.size(), 6u);
   EXPECT_EQ(s.marks, std::vector<std::string>{"クオルネ"});
   EXPECT_FALSE(s.listing.empty());
+}
+
+// The answers up to the settings in the WCS with the two points given.
+json to_settings_at(const std::vector<double> &origin, const std::vector<double> &corner,
+                    const json &edits = json::object()) {
+  json script = to_settings(edits, corner);
+  script[1]["point"] = origin;
+  return script;
+}
+
+TEST(GuideFacts, InTheWcsXAndYGoAlongItsAxesFromPointsGivenAbsolute) {
+  EXPECT_TRUE(
+      GuideSays("ビューを選ばなかったときは、作業座標系（WCS）の X 軸と Y 軸に沿った座標です。"));
+  EXPECT_TRUE(
+      GuideSays("座標原点の指定と表の左上点の指定の 2 つのダイアログで入力する座標は、"
+                "絶対座標として扱われます（作業座標系の座標ではありません）。"));
+  EXPECT_TRUE(GuideSays("穴番号は、文字の中央が穴の中心に来るように置かれます"));
+  EXPECT_TRUE(GuideSays("列は左上点から X の向きに、行は Y のマイナスの向き（下）に並びます。"));
+  // A WCS at (100, 50) turned a quarter: its X is the absolute Y, its Y
+  // the absolute -X. Both points are typed absolute: the origin is the
+  // WCS's own, the corner 50 along the absolute X, so -50 along its Y.
+  json part = part_of({{"A", 100, 60, 10}, {"B", 90, 50, 6}});
+  part["wcs"] = {{"origin", {100, 50, 0}}, {"x_axis", {0, 1, 0}}, {"y_axis", {-1, 0, 0}}};
+  json script = to_settings_at({100, 50, 0}, {150, 50, 0});
+  script.push_back(picks({"A", "B"}));
+  const Shown s = run_scenario({{"part", part}, {"script", script}});
+  ASSERT_EQ(s.exit_code, sim::kExitOk);
+  EXPECT_EQ(row_numbered(s, "1"), (std::vector<std::string>{"1", "6.00", "0.00", "10.00"}));
+  EXPECT_EQ(row_numbered(s, "2"), (std::vector<std::string>{"2", "10.00", "10.00", "0.00"}));
+  ASSERT_EQ(s.shapes.size(), 1u);
+  EXPECT_NEAR(s.shapes[0].left, 0, 1e-9);
+  EXPECT_NEAR(s.shapes[0].top, -50, 1e-9);
+  ASSERT_EQ(s.numbers.size(), 2u);
+  for (const Number &n : s.numbers) {
+    SCOPED_TRACE(n.hole);
+    EXPECT_FALSE(n.on_sheet);
+    EXPECT_NEAR(n.text_x, n.x, 1e-9) << "the text's middle on the hole's centre";
+    EXPECT_NEAR(n.text_y, n.y, 1e-9);
+  }
+}
+
+TEST(GuideFacts, OnlyFullCirclesAndCylindersSeenFaceOnEitherWayCanBePicked) {
+  EXPECT_TRUE(GuideSays("穴の軸は、視線と同じ向きでも逆向きでもかまいません。"));
+  EXPECT_TRUE(GuideSays("1 周していない円弧や、斜めを向いた穴は選べません。"));
+  EXPECT_TRUE(
+      GuideSays("「直径制限」を 0 より大きくしているときは、丸めた直径がその値に等しい穴だけを"
+                "選べます。"));
+  // Holes along the absolute Z and along the absolute Y, each way; a tilted
+  // one; an arc short of a turn.
+  const json part = {
+      {"views", {{{"name", "FRONT"}, {"x_axis", {1, 0, 0}}, {"y_axis", {0, 0, 1}}}}},
+      {"arcs",
+       {{{"name", "Z_UP"}, {"center", {0, 0, 0}}, {"normal", {0, 0, 1}}, {"radius", 5}},
+        {{"name", "Z_DOWN"}, {"center", {20, 0, 0}}, {"normal", {0, 0, -1}}, {"radius", 5}},
+        {{"name", "Y_BACK"}, {"center", {40, 0, 0}}, {"normal", {0, 1, 0}}, {"radius", 5}},
+        {{"name", "TILTED"}, {"center", {60, 0, 0}}, {"normal", {0, 0.6, 0.8}}, {"radius", 5}},
+        {{"name", "OPEN"}, {"center", {80, 0, 0}}, {"end_angle", 359.9}, {"radius", 5}}}},
+      {"faces",
+       {{{"name", "BORE_DOWN"}, {"point", {0, 30, 0}}, {"axis", {0, 0, -1}}, {"radius", 4}},
+        {{"name", "BORE_FRONT"}, {"point", {20, 30, 0}}, {"axis", {0, -1, 0}}, {"radius", 4}}}}};
+  const std::vector<std::string> all = {"Z_UP", "Z_DOWN",    "Y_BACK",    "TILTED",
+                                        "OPEN", "BORE_DOWN", "BORE_FRONT"};
+  struct Case {
+    const char *view;  // null: the WCS
+    std::vector<std::string> numbered;
+  };
+  for (const Case &c : std::vector<Case>{{nullptr, {"Z_UP", "Z_DOWN", "BORE_DOWN"}},
+                                         {"FRONT", {"Y_BACK", "BORE_FRONT"}}}) {
+    SCOPED_TRACE(c.view ? c.view : "WCS");
+    json script = to_settings();
+    if (c.view) script[0]["pick"] = c.view;
+    script.push_back(picks(all));
+    const Shown s = run_scenario({{"part", part}, {"script", script}});
+    EXPECT_EQ(s.scenario_errors, 0);
+    std::vector<std::string> numbered;
+    for (const Number &n : s.numbers) numbered.push_back(n.hole);
+    std::sort(numbered.begin(), numbered.end());
+    std::vector<std::string> expected = c.numbered;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(numbered, expected);
+  }
+
+  // A limit of 10 at 2 places takes 9.996 (10.00) and refuses 9.994 (9.99).
+  json script = to_settings({{"1", 10}});
+  script.push_back(picks({"A", "B", "C"}));
+  const Shown s =
+      run_scenario({{"part", part_of({{"A", 0, 0, 9.996}, {"B", 10, 0, 9.994}, {"C", 20, 0, 6}})},
+                    {"script", script}});
+  ASSERT_EQ(s.numbers.size(), 1u);
+  EXPECT_EQ(s.numbers[0].hole, "A");
+}
+
+TEST(GuideFacts, NewSettingsBetweenSelectionsContinueTheSameTable) {
+  EXPECT_TRUE(
+      GuideSays("次の選択分は同じ表の続きとして、新しい設定で書かれます。それまでの行は元の"
+                "設定のままなので、列の罫線の位置や数値の桁数がそろわなくなります。"));
+  EXPECT_TRUE(GuideSays("ここを書き換えると、それ以降の行はその番号から始まります。"));
+  // Back to the settings after one row: a wider number column, one place,
+  // the numbers from 7.
+  json script = to_settings(json::object(), {50, 50, 0});
+  script.push_back(picks({"A"}));
+  script.push_back({{"dialog", "class"}, {"action", "back"}});
+  script.push_back({{"dialog", "menu"}, {"edits", {{"0", 7}, {"2", 1}, {"9", 30}}}});
+  script.push_back(picks({"B"}));
+  const Shown s =
+      run_scenario({{"part", part_of({{"A", 10, 10, 10}, {"B", 40, 10, 10}})}, {"script", script}});
+  ASSERT_EQ(s.tables.size(), 1u) << "one table";
+  EXPECT_EQ(s.headers.size(), 1u) << "no second header";
+  EXPECT_EQ(s.tables[0], (Grid{{"番号", "直径", "Ｘ", "Ｙ"},
+                               {"1", "10.00", "10.00", "10.00"},
+                               {"7", "10.0", "40.0", "10.0"}}));
+  ASSERT_EQ(s.shapes.size(), 1u);
+  EXPECT_EQ(s.shapes[0].batches, 2);
+  ASSERT_EQ(s.shapes[0].edges.size(), 3u);
+  EXPECT_EQ(s.shapes[0].edges[1], (std::vector<double>{50, 60, 75, 95, 115}));
+  EXPECT_EQ(s.shapes[0].edges[2], (std::vector<double>{50, 80, 95, 115, 135}))
+      << "the second selection's rules under the first's, moved";
+}
+
+TEST(GuideFacts, RefusedItemsAreToldInTheCheckingOrderAndTheLimitIsStoredRounded) {
+  EXPECT_TRUE(GuideSays("項目番号 0、2、3、7、1、4、5、6、8、9、10、11、12、13 の順に表示され"));
+  const Table t = table_with_column("受け付けないときのメッセージ");
+  ASSERT_EQ(t.rows.size(), 14u);
+  auto message = [&](int item) { return unquote(t.rows[item].at("受け付けないときのメッセージ")); };
+  // Eight items refused at once, typed in item order.
+  json script = to_settings(
+      {{"0", 0}, {"1", -1}, {"2", 10}, {"3", 0}, {"5", 0}, {"7", 217}, {"8", 3}, {"13", -1}});
+  script.push_back({{"dialog", "menu"}, {"action", "cancel"}});
+  const Shown s = run_scenario({{"script", script}});
+  EXPECT_EQ(s.message_boxes,
+            (std::vector<std::string>{message(0), message(2), message(3), message(7), message(1),
+                                      message(5), message(8), message(13)}));
+  ASSERT_EQ(s.dialogs.size(), 5u);
+  EXPECT_EQ(s.dialogs[4].op, "uc1608") << "the settings dialog once more";
+
+  EXPECT_TRUE(
+      GuideSays("たとえば桁数 2 で 10.004 と入力すると、10 になります。同じダイアログで桁数も"
+                "変えたときは、新しい桁数で丸めます（桁数が受け付けられなかったときは、元の"
+                "桁数で丸めます）。"));
+  struct Case {
+    json edits;
+    bool places_refused;  // the settings open again at once
+    std::string shown;    // the limit as the settings show it next
+  };
+  for (const Case &c : std::vector<Case>{{{{"1", 10.004}}, false, "直径制限 = 10\n"},
+                                         {{{"1", 10.04}, {"2", 1}}, false, "直径制限 = 10\n"},
+                                         {{{"1", 10.04}, {"2", 10}}, true, "直径制限 = 10.04\n"}}) {
+    SCOPED_TRACE(c.edits.dump());
+    // Accepted, the element dialog opens, and Back shows the settings again.
+    json again = to_settings(c.edits);
+    if (!c.places_refused) again.push_back({{"dialog", "class"}, {"action", "back"}});
+    again.push_back({{"dialog", "menu"}, {"action", "cancel"}});
+    const Shown r = run_scenario({{"script", again}});
+    EXPECT_EQ(r.scenario_errors, 0);
+    const sim::Event *last = nullptr;
+    for (const sim::Event &e : r.dialogs)
+      if (e.op == "uc1608") last = &e;
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last->detail.find(c.shown), std::string::npos) << last->detail;
+  }
 }
 
 }  // namespace

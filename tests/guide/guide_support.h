@@ -149,6 +149,16 @@ struct Number {
   std::string text, hole;
   double x = 0, y = 0;
   bool on_sheet = false;
+  double text_x = 0, text_y = 0;  // the middle of its text as laid out
+};
+
+// A table's place and its rules as the drawing shows them: the upper-left
+// corner in the WCS, how many selections it holds, and each row's column
+// rules (WCS X, left to right), the header's first.
+struct Shape {
+  double left = 0, top = 0;
+  int batches = 0;
+  std::vector<std::vector<double>> edges;
 };
 
 // What one run of the command showed.
@@ -159,6 +169,7 @@ struct Shown {
   int scenario_errors = 0;
   std::string listing, syslog;  // every piece, UTF-8
   std::vector<Grid> tables;     // as read back from the lines and notes left
+  std::vector<Shape> shapes;    // the same tables' corners and rules
   std::vector<Number> numbers;
   std::vector<std::string> marks;  // names of the undo marks left, UTF-8
   struct Header {
@@ -211,9 +222,13 @@ Shown run_scenario(const json &scenario, const std::map<int, double> &typed = {}
       grid.push_back(cells);
     }
     s.tables.push_back(grid);
+    Shape shape{t.top_left.x, t.top_left.y, t.batches, {}};
+    for (const sim::ReadRow &row : t.rows) shape.edges.push_back(row.edges);
+    s.shapes.push_back(shape);
   }
   for (const sim::HoleNumber &h : rb.numbers)
-    s.numbers.push_back({h.note->text(), utf8(h.hole->name), h.at.x, h.at.y, h.view != nullptr});
+    s.numbers.push_back({h.note->text(), utf8(h.hole->name), h.at.x, h.at.y, h.view != nullptr,
+                         h.note->centre.x, h.note->centre.y});
   for (const sim::ReadNote &n : rb.notes)
     if (n.text() == "番号") s.headers.push_back({n.in_wcs.x, n.in_wcs.y});
   return s;
