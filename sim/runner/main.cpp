@@ -61,7 +61,7 @@ const char kUsage[] =
     "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt (its transcript or\n"
     "                  error) and DIR/NAME.json (its final part) instead of printing them;\n"
     "                  DIR must exist; one line per scenario with its exit code; two\n"
-    "                  scenarios of one NAME are refused\n"
+    "                  scenarios of one NAME, in any case, are refused\n"
     "  --with-svg      with --out-dir: DIR/NAME.svg, the drawing, for each too\n"
     "  --version       quorne-sim's release, as the transcript's first line names it\n"
     "an output that cannot be written is refused before the run\n"
@@ -301,6 +301,29 @@ std::string stem(const std::string &path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// Two scenarios whose names differ in case alone write one file where
+// case is not told apart (Windows): refused everywhere, so that a batch
+// gives the same files on every system. Says which on standard error.
+bool names_apart_by_case_alone(const std::vector<std::string> &scenarios, const std::string &dir) {
+  const auto folded = [](std::string name) {
+    for (char &c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+  };
+  for (size_t i = 0; i < scenarios.size(); ++i)
+    for (size_t k = 0; k < i; ++k) {
+      const std::string a = stem(scenarios[k]), b = stem(scenarios[i]);
+      if (a == b || folded(a) != folded(b)) continue;
+      std::fprintf(stderr,
+                   "quorne-sim: --out-dir (for %s) and --out-dir (for %s) name %s/%s.txt and "
+                   "%s/%s.txt, one file where case is not told apart\n",
+                   scenarios[k].c_str(), scenarios[i].c_str(), dir.c_str(), a.c_str(), dir.c_str(),
+                   b.c_str());
+      return true;
+    }
+  return false;
+}
+
 // Says on standard error when DIR is no folder; false then.
 bool out_dir_usable(const std::string &dir) {
   std::error_code ec;
@@ -406,7 +429,8 @@ int run(int argc, char **argv) {
           if (with_svg || std::strcmp(extension, ".svg") != 0)
             outputs.push_back(
                 {"--out-dir (for " + scenario + ")", out_dir + "/" + stem(scenario) + extension});
-      if (outputs_clash(outputs, scenarios)) return sim::kExitScenario;
+      if (outputs_clash(outputs, scenarios) || names_apart_by_case_alone(scenarios, out_dir))
+        return sim::kExitScenario;
       return run_batch(scenarios, module, out_dir, with_svg);
     }
     if (with_svg) {

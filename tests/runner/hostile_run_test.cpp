@@ -126,7 +126,8 @@ TEST(HostileRun, AnOutputNotWrittenWholeLeavesTheEarlierFileAndNoPart) {
 }
 
 // An output that would overwrite the scenario, or two outputs of one path,
-// however spelt, are refused before the run: nothing is written.
+// however spelt (in --out-dir, also in another case), are refused before
+// the run: nothing is written.
 TEST(HostileRun, OutputsThatNameTheScenarioOrEachOtherAreRefusedBeforeTheRun) {
   const quorne_test::TempDir temp;
   const std::string dir = temp.path(), scenario = temp.file("s.json");
@@ -136,6 +137,7 @@ TEST(HostileRun, OutputsThatNameTheScenarioOrEachOtherAreRefusedBeforeTheRun) {
   fs::create_directories(dir + "/b");
   std::ofstream(dir + "/a/x.json") << text;
   std::ofstream(dir + "/b/x.json") << text;
+  std::ofstream(dir + "/b/X.json") << text;
   struct Case {
     std::vector<std::string> args;
     std::string said;
@@ -146,6 +148,9 @@ TEST(HostileRun, OutputsThatNameTheScenarioOrEachOtherAreRefusedBeforeTheRun) {
       {{"--json", dir + "/p", "--svg", dir + "/a/../p", scenario}, "--json and --svg both name"},
       {{"--out-dir", dir + "/a", dir + "/a/x.json"}, "is the scenario " + dir + "/a/x.json"},
       {{"--out-dir", dir, dir + "/a/x.json", dir + "/b/x.json"}, "both name " + dir + "/x.txt"},
+      // One file where case is not told apart: refused on every system.
+      {{"--out-dir", dir, dir + "/a/x.json", dir + "/b/X.json"},
+       "name " + dir + "/x.txt and " + dir + "/X.txt, one file where case is not told apart"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> argv = {quorne_test::runner_path(), "--module",
