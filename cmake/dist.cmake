@@ -116,7 +116,7 @@ body { font-family: \"Meiryo\", \"メイリオ\", \"Yu Gothic Medium\", \"游ゴ
        \"Hiragino Sans\", \"Noto Sans CJK JP\", \"IPAPGothic\", sans-serif;
        line-height: 1.75; max-width: 60em; margin: 2em auto; padding: 0 1em; color: #222;
        overflow-wrap: anywhere; }
-h1, h2, h3 { line-height: 1.35; }
+h1, h2, h3 { line-height: 1.35; text-wrap: balance; word-break: auto-phrase; }
 h2 { border-bottom: 1px solid #ccc; padding-bottom: 0.2em; margin-top: 2em; }
 a { color: #0b5cad; }
 .table { overflow-x: auto; margin: 1em 0; }
@@ -124,7 +124,7 @@ table { border-collapse: collapse; }
 th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; vertical-align: top; overflow-wrap: normal;
          min-width: 4em; }
 td:not(:first-child) { min-width: 7em; }
-th { background: #f0f0f0; }
+th { background: #f0f0f0; word-break: auto-phrase; }
 td:first-child { white-space: nowrap; }
 .figure { overflow-x: auto; }
 .figure img { min-width: 40em; }

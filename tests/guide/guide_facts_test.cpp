@@ -422,7 +422,7 @@ TEST(GuideFacts, OnlyFullCirclesAndCylindersSeenFaceOnEitherWayCanBePicked) {
 TEST(GuideFacts, NewSettingsBetweenSelectionsContinueTheSameTable) {
   EXPECT_TRUE(
       GuideSays("次の選択分は同じ表の続きとして、新しい設定で書かれます。それまでの行は元の"
-                "設定のままなので、列の罫線の位置や数値の桁数がそろわなくなります。"));
+                "設定のままなので、列の罫線や数値の位置、数値の桁数がそろわなくなります。"));
   EXPECT_TRUE(GuideSays("ここを書き換えると、それ以降の行はその番号から始まります。"));
   // Back to the settings after one row: a wider number column, one place,
   // the numbers from 7.
