@@ -2,9 +2,11 @@
 // bundled scenario (examples/) and every scenario file under tests/ is run
 // by the native quorne-sim and by quorne-sim.exe of the 32-bit and of the
 // 64-bit build under Wine, and the transcripts, final parts (--json) and
-// exit codes must agree byte for byte. And each quorne-sim.exe refuses the
-// other bitness's quorne.dll, saying why, as a host process of one bitness
-// cannot load a DLL of the other.
+// exit codes must agree byte for byte as written (the runner names its
+// module without the extension, quorne for quorne.so and quorne.dll alike,
+// so nothing is mended first). And each quorne-sim.exe refuses the other
+// bitness's quorne.dll, saying why, as a host process of one bitness cannot
+// load a DLL of the other.
 //
 // Both runners use their batch form (--out-dir), one process per scenario
 // folder, so Wine starts a few times in all rather than once per scenario.
@@ -126,17 +128,8 @@ std::map<std::string, int> exit_codes(const std::string &printed) {
   return codes;
 }
 
-// The one thing that differs by right: the module's file name, quorne.so
-// natively and quorne.dll on Windows, named once in the transcript's head
-// and once in the final part. The Windows texts get the native name there,
-// and only there; everything else must match as written.
-void native_module_name(std::string &text, const char *before, const char *after) {
-  const size_t at = text.find(before);
-  if (at != std::string::npos) text.replace(at, std::char_traits<char>::length(before), after);
-}
-
 void collect(const std::vector<std::string> &group, const fs::path &dir, const std::string &printed,
-             std::map<std::string, Outcome> &into, bool windows) {
+             std::map<std::string, Outcome> &into) {
   const auto codes = exit_codes(printed);
   for (const auto &scenario : group) {
     Outcome &o = into[scenario];
@@ -145,10 +138,6 @@ void collect(const std::vector<std::string> &group, const fs::path &dir, const s
     if (o.listed) o.exit_code = code->second;
     o.text = read_file(dir / (stem(scenario) + ".txt"), &o.has_text);
     o.json = read_file(dir / (stem(scenario) + ".json"), &o.has_json);
-    if (windows) {
-      native_module_name(o.text, "\nmodule: quorne.dll\n", "\nmodule: quorne.so\n");
-      native_module_name(o.json, "\"file\": \"quorne.dll\"", "\"file\": \"quorne.so\"");
-    }
   }
 }
 
@@ -162,8 +151,8 @@ std::map<std::string, std::vector<std::string>> scenario_groups() {
 }
 
 // Every scenario through one runner (the command that starts it), its
-// outputs under kWork/name; windows: the texts are a Windows build's.
-Runs run_all(const std::string &runner, const std::string &name, bool windows) {
+// outputs under kWork/name.
+Runs run_all(const std::string &runner, const std::string &name) {
   Runs r;
   fs::remove_all(kWork / name);
   int index = 0;
@@ -177,7 +166,7 @@ Runs run_all(const std::string &runner, const std::string &name, bool windows) {
     const Result done = run("cd " + shell_quote(kSource.string()) + " && " + runner +
                             " --out-dir " + shell_quote(dir.string()) + paths + " 2>&1");
     r.log += folder + ":\n" + done.out;
-    collect(group, dir, done.out, r.outcomes, windows);
+    collect(group, dir, done.out, r.outcomes);
   }
   return r;
 }
@@ -189,10 +178,8 @@ const Runs &native_runs(const std::string &for_cases) {
   static std::map<std::string, Runs> by_cases;
   auto found = by_cases.find(for_cases);
   if (found == by_cases.end())
-    found =
-        by_cases
-            .emplace(for_cases, run_all(shell_quote(kNativeRunner), for_cases + "/native", false))
-            .first;
+    found = by_cases.emplace(for_cases, run_all(shell_quote(kNativeRunner), for_cases + "/native"))
+                .first;
   return found->second;
 }
 
@@ -203,7 +190,7 @@ const Runs &windows_runs(const WindowsBuild &b) {
   if (found == by_arch.end()) {
     const std::string runner =
         wine_run(b) + " " + shell_quote((b.dir / "bin" / "quorne-sim.exe").string());
-    found = by_arch.emplace(b.arch, run_all(runner, b.arch + "/windows", true)).first;
+    found = by_arch.emplace(b.arch, run_all(runner, b.arch + "/windows")).first;
   }
   return found->second;
 }
