@@ -1,12 +1,12 @@
 // The guide's statements of what the command does, each run through the
-// simulated host as a drafter would meet it: the table point's default
-// after rows and the new table under the last, the numbers running on,
-// the order of the rows, X and Y in a view, in a turned view and in a
-// turned WCS from points typed absolute, which holes can be picked, the
-// header, the rounding examples, the messages and their order, the limit
-// as stored, the settings trap, new settings between selections, the undo
-// marks, what a failure leaves and the error report's example, reproduced
-// from its own three lines.
+// simulated host as a drafter would meet it: the module unloaded after
+// each run, the table point's default after rows and the new table under
+// the last, the numbers running on, the order of the rows, X and Y in a
+// view, in a turned view and in a turned WCS from points typed absolute,
+// which holes can be picked, the header, the rounding examples, the
+// messages and their order, the limit as stored, the settings trap, new
+// settings between selections, the undo marks, what a failure leaves and
+// the error report's example, reproduced from its own three lines.
 #include <algorithm>
 #include <regex>
 
@@ -90,6 +90,20 @@ TEST(GuideFacts, RowsGoByRoundedDiameterThenSelectionOrder) {
     diameters.push_back(six.tables[0][r][kDiameter]);
   EXPECT_EQ(diameters,
             (std::vector<std::string>{"6.00", "6.00", "10.00", "10.00", "10.00", "10.00"}));
+}
+
+TEST(GuideFacts, TheHostUnloadsTheModuleAsSoonAsEachRunEnds) {
+  EXPECT_TRUE(
+      GuideSays("どちらの場合も、CAD 本体は実行のたびに `quorne.dll` を読み込み、クオルネが"
+                "終わるとすぐに解放します。"));
+  // A whole run, and one that ends at once without a part.
+  for (const json &scenario :
+       {example("six_holes.json"), json{{"host", {{"part_displayed", false}}}}}) {
+    const Shown s = run_scenario(scenario);
+    EXPECT_EQ(s.exit_code, sim::kExitOk);
+    EXPECT_EQ(s.unload_answer, 1) << "1 asks the host to unload the module at once";
+    EXPECT_TRUE(s.unloaded);
+  }
 }
 
 TEST(GuideFacts, HeaderIsTheFourFixedTitles) {

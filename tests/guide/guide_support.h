@@ -164,6 +164,8 @@ struct Shape {
 // What one run of the command showed.
 struct Shown {
   int exit_code = -1;
+  int unload_answer = 0;                   // what ufusr_ask_unload answered the host
+  bool unloaded = false;                   // and the module was unloaded after the run
   std::vector<sim::Event> dialogs;         // DialogShown, in order, texts in UTF-8
   std::vector<std::string> message_boxes;  // UTF-8
   int scenario_errors = 0;
@@ -193,6 +195,8 @@ Shown run_scenario(const json &scenario, const std::map<int, double> &typed = {}
       });
   Shown s;
   s.exit_code = info.exit_code;
+  s.unload_answer = info.unload_answer;
+  s.unloaded = info.unloaded;
   const sim::World &w = sim::world();
   for (sim::Event e : w.events) {
     if (e.what == sim::Event::What::DialogShown) {
