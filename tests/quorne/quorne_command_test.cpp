@@ -57,7 +57,7 @@ class Scratch {
     write_file(root() + "/VERSION", "9.8.7\n");
     fs::copy(src + "/examples", root() + "/examples");
     const std::string stub = src + "/tests/quorne/stub";
-    for (const char *tool : {"cmake", "ctest", "clang-format", "clang-tidy", "wineserver"})
+    for (const char *tool : {"cmake", "ctest", "clang-format", "clang-tidy", "wine", "wineserver"})
       fs::create_symlink(stub, bin() + "/" + tool);
     for (const char *script : {"setup-debian", "wine-prefix"})
       fs::create_symlink(stub, root() + "/scripts/" + script);
@@ -258,14 +258,17 @@ TEST(QuorneSetup, TheExampleAndTheBundleInstallNoTestTool) {
   const std::set<std::string> all = packages("");
   const std::set<std::string> example = packages("native");
   const std::set<std::string> dist = packages("native windows bundle");
-  for (const char *tool : {"wine", "wine32:i386", "valgrind", "clang", "gcovr", "clang-tidy"}) {
+  for (const char *tool :
+       {"wine", "wine32:i386", "wine64", "valgrind", "clang", "gcovr", "clang-tidy"}) {
     EXPECT_EQ(all.count(tool), 1u) << tool << " is installed by the test command";
     EXPECT_EQ(example.count(tool), 0u) << tool;
     EXPECT_EQ(dist.count(tool), 0u) << tool;
   }
   for (const char *needed : {"cmake", "g++", "libgtest-dev", "nlohmann-json3-dev"})
     EXPECT_EQ(example.count(needed), 1u) << needed;
-  for (const char *needed : {"g++-mingw-w64-i686", "googletest", "cmark-gfm", "zip"})
+  for (const char *needed :
+       {"g++-mingw-w64-i686", "binutils-mingw-w64-i686", "g++-mingw-w64-x86-64",
+        "binutils-mingw-w64-x86-64", "googletest", "cmark-gfm", "zip"})
     EXPECT_EQ(dist.count(needed), 1u) << needed;
   // The sets together are everything, and nothing twice.
   std::set<std::string> joined;
@@ -361,6 +364,98 @@ TEST(QuorneTest, EachStepOfTheFirstLaneEndsWithItsResultAndTime) {
     EXPECT_EQ(out[j].substr(out[j].size() - 2), " s") << out[j];
   }
   EXPECT_TRUE(contains(r.out, "FAILED:\n  native: tests")) << r.out;
+}
+
+// Whether the tools were run in this order, each as a line of the log that
+// is the text given or it followed by more arguments, with others between.
+::testing::AssertionResult ran_in_order(const std::vector<std::string> &run,
+                                        const std::vector<std::string> &expected) {
+  size_t at = 0;
+  for (const std::string &e : expected) {
+    while (at < run.size() && run[at] != e && run[at].rfind(e + " ", 0) != 0) at++;
+    if (at == run.size())
+      return ::testing::AssertionFailure() << "not run, or not after the one before: " << e;
+    at++;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(QuorneTest, TheWindowsLanesRunBesideTheFirstEachInItsOwnPrefix) {
+  Scratch tree;
+  const RunResult r = tree.run("./quorne test", ".", "STUB_FAIL='ctest --preset mingw64 *'");
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  // Each step of the other lanes printed once, as it ends, with its result.
+  const struct {
+    const char *step;
+    const char *result;
+  } beside[] = {
+      {"windows: configure and build (i686-w64-mingw32)", "ok"},
+      {"windows: Wine prefix", "ok"},
+      {"windows: test programs under Wine", "ok"},
+      {"sanitizers: configure and build (ASan, UBSan)", "ok"},
+      {"sanitizers: tests", "ok"},
+      {"fuzz: configure and build (clang, libFuzzer)", "ok"},
+      {"windows64: configure and build (x86_64-w64-mingw32)", "ok"},
+      {"windows64: Wine prefix (64-bit)", "ok"},
+      {"windows64: test programs under 64-bit Wine", "FAILED"},
+  };
+  const std::vector<std::string> out = lines_of(r.out);
+  for (const auto &b : beside) {
+    const std::string line = std::string("==> (beside) ") + b.step + ": " + b.result + " in ";
+    size_t printed = 0;
+    for (const std::string &l : out) printed += l.rfind(line, 0) == 0;
+    EXPECT_EQ(printed, 1u) << line << "\n" << r.out;
+  }
+  EXPECT_TRUE(contains(r.out, "FAILED:\n  windows64: test programs under 64-bit Wine\n")) << r.out;
+  // The checks that read both builds, after both lanes.
+  EXPECT_TRUE(contains(r.out, "==> windows: both quorne.dll's tables, Wine against native: ok in "))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "==> dist: the release bundles, unpacked and checked: ok in "))
+      << r.out;
+
+  // Each build, its prefix and its one kept wineserver, from the start of
+  // its lane to the checks after both.
+  const std::vector<std::string> run = tree.tools_run();
+  const std::string in32 = " (in build/mingw/wine, win32)",
+                    in64 = " (in build/mingw64/wine, win64)";
+  EXPECT_TRUE(ran_in_order(
+      run, {"cmake --preset mingw", "cmake --build --preset mingw", "wine-prefix build/mingw/wine",
+            "wineserver -p" + in32, "wine cmd /c exit" + in32, "ctest --preset mingw",
+            "ctest --preset windows", "cmake --build --preset dist", "ctest --preset dist",
+            "wineserver -k" + in32}));
+  EXPECT_TRUE(ran_in_order(
+      run, {"cmake --preset mingw64", "cmake --build --preset mingw64",
+            "wine-prefix --win64 build/mingw64/wine", "wineserver -p" + in64,
+            "wine cmd /c exit" + in64, "ctest --preset mingw64", "ctest --preset windows",
+            "cmake --build --preset dist64", "ctest --preset dist", "wineserver -k" + in64}));
+  for (const std::string &tool : run) EXPECT_FALSE(contains(tool, "(in no prefix")) << tool;
+}
+
+TEST(QuorneDist, WritesBothBundlesOrNeither) {
+  const struct {
+    const char *fail;  // the stand-in call that fails, "" for none
+    int exit_code;
+    const char *out;  // all of standard output
+    const char *err;  // in standard error
+  } cases[] = {
+      {"", 0, "dist/quorne-9.8.7-win32.zip\ndist/quorne-9.8.7-win64.zip\n", ""},
+      {"cmake --build --preset dist64", 1, "",
+       "quorne: the bundles could not be made (build/dist.log)"},
+      {"cmake --preset mingw", 1, "", "cmake: failing, as the test asked"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string("failing: ") + c.fail);
+    Scratch tree;
+    const RunResult r = tree.run("./quorne dist", ".", "STUB_FAIL=" + shell_quote(c.fail));
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+    if (c.exit_code == 0) {
+      EXPECT_TRUE(ran_in_order(tree.tools_run(),
+                               {"cmake --preset mingw", "cmake --build --preset dist",
+                                "cmake --preset mingw64", "cmake --build --preset dist64"}));
+    }
+  }
 }
 
 TEST(QuorneExample, ClearsTheProgressLineBeforeWritingItAgain) {
