@@ -78,7 +78,10 @@ class Scratch {
                 const std::string &env = "") const {
     return quorne_test::run_command(
         "cd " + shell_quote(root() + "/" + at) + " && env PATH=" + shell_quote(bin()) +
-        ":\"$PATH\" STUB_LOG=" + shell_quote(log_path()) + " " + env + " " + args);
+        ":\"$PATH\" STUB_LOG=" + shell_quote(log_path()) +
+        // a lane's marks, as a run inside the test command's other lanes inherits
+        // them: the script must not take them for its own
+        " lane=build/no-lane lane_step=6 " + env + " " + args);
   }
 
  private:
