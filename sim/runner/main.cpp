@@ -54,7 +54,8 @@ const char kUsage[] =
     "                  quorne.dll on Windows, beside quorne-sim)\n"
     "  --json FILE     the final part as JSON, with the tables read back row by row;\n"
     "                  --json - writes it to standard output in place of the transcript\n"
-    "  --svg FILE      a drawing of the lines, notes and numbered holes the command left\n"
+    "  --svg FILE      a drawing of the lines, notes and numbered holes the command left;\n"
+    "                  --svg - writes it to standard output in place of the transcript\n"
     "  --interactive   the dialogs asked at the terminal (on standard error, answers read from\n"
     "                  standard input; help and quit work in every dialog); the scenario's\n"
     "                  script is not used; the transcript still goes to standard output\n"
@@ -105,19 +106,19 @@ class StdoutBuf : public std::streambuf {
   }
 };
 
-// The transcript, written to standard output as it is made; false after
-// saying why when memory ran out while it was made (a failed write, main
-// reports).
-bool write_transcript_out(const sim::RunInfo &info) {
+// What goes to standard output (the transcript, or the drawing), written
+// as it is made; false after saying why when memory ran out while it was
+// made (a failed write, main reports).
+bool write_to_stdout(const char *what, const std::function<void(std::ostream &)> &fill) {
   StdoutBuf buf;
   std::ostream out(&buf);
   out.exceptions(std::ios::badbit);
   try {
-    sim::write_transcript(out, info, sim::world());
+    fill(out);
   } catch (const std::ios_base::failure &) {
     // the first failed write: main reports it
   } catch (const std::bad_alloc &) {
-    std::fprintf(stderr, "quorne-sim: out of memory while writing the transcript\n");
+    std::fprintf(stderr, "quorne-sim: out of memory while writing %s\n", what);
     return false;
   }
   return true;
@@ -263,14 +264,20 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
     sim::write_final_part(std::cout, info, sim::world());
     std::cout.flush();  // main checks standard output
     if (!std::cout && !g_stdout_error) g_stdout_error = errno;
+  } else if (svg_path == "-") {
+    if (!write_to_stdout("the drawing", [&](std::ostream &out) { write_svg(out, info); }))
+      return sim::kExitInternal;
   } else {
-    if (!write_transcript_out(info)) return sim::kExitInternal;
+    if (!write_to_stdout("the transcript", [&](std::ostream &out) {
+          sim::write_transcript(out, info, sim::world());
+        }))
+      return sim::kExitInternal;
   }
   errno = 0;  // before what a failed --json or --svg says; main reports a failure
   if (std::fflush(stdout) != 0 && !g_stdout_error) g_stdout_error = errno ? errno : EIO;
   if (!json_path.empty() && json_path != "-" && !write_json(json_path, info))
     return sim::kExitInternal;
-  if (!svg_path.empty()) {
+  if (!svg_path.empty() && svg_path != "-") {
     if (!write_file(svg_path, [&](std::ostream &out) { write_svg(out, info); }))
       return sim::kExitInternal;
   }
@@ -442,9 +449,13 @@ int run(int argc, char **argv) {
       std::fprintf(stderr, "quorne-sim: give exactly one scenario\n%s", kUsage);
       return sim::kExitScenario;
     }
+    if (json_path == "-" && svg_path == "-") {
+      std::fprintf(stderr, "quorne-sim: --json - and --svg - both name the standard output\n");
+      return sim::kExitScenario;
+    }
     std::vector<sim::OutputPath> outputs;
     if (!json_path.empty() && json_path != "-") outputs.push_back({"--json", json_path});
-    if (!svg_path.empty()) outputs.push_back({"--svg", svg_path});
+    if (!svg_path.empty() && svg_path != "-") outputs.push_back({"--svg", svg_path});
     if (outputs_clash(outputs, scenarios)) return sim::kExitScenario;
     return run_one(scenarios[0], module, json_path, svg_path, interactive);
   } catch (const std::bad_alloc &) {

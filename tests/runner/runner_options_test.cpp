@@ -54,6 +54,31 @@ TEST(RunnerOptions, JsonDashWritesThePartToStandardOutputInPlaceOfTheTranscript)
   EXPECT_EQ(part, to_file.part);
 }
 
+// --svg - gives the drawing --svg FILE writes, on standard output, and
+// leaves no file named "-" where it was run; standard output cannot take
+// both the part and the drawing.
+TEST(RunnerOptions, SvgDashWritesTheDrawingToStandardOutputInPlaceOfTheTranscript) {
+  using quorne_test::shell_quote;
+  const quorne_test::TempDir temp;
+  const std::string runner = shell_quote(quorne_test::runner_path()) + " --module " +
+                             shell_quote(quorne_test::library_module_path());
+  const RunResult dash =
+      quorne_test::run_command("cd " + shell_quote(temp.path()) + " && " + runner + " --svg - " +
+                               shell_quote(six_holes_path()));
+  ASSERT_EQ(dash.exit_code, 0) << dash.err;
+  EXPECT_EQ(dash.err, "");
+  EXPECT_FALSE(fs::exists(temp.file("-")));
+  const std::string file = temp.file("six_holes.svg");
+  ASSERT_EQ(run({"--svg", file, six_holes_path()}).exit_code, 0);
+  EXPECT_NE(dash.out.find("<svg "), std::string::npos) << dash.out;
+  EXPECT_EQ(dash.out, read_text(file)) << "the whole of standard output, and nothing else";
+
+  const RunResult both = run({"--json", "-", "--svg", "-", six_holes_path()});
+  EXPECT_EQ(both.exit_code, 2);
+  EXPECT_EQ(both.err, "quorne-sim: --json - and --svg - both name the standard output\n");
+  EXPECT_EQ(both.out, "");
+}
+
 // --with-svg gives each scenario of a batch the drawing --svg gives it alone.
 TEST(RunnerOptions, OutDirWithSvgWritesEachScenariosDrawing) {
   const quorne_test::TempDir temp;

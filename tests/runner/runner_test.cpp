@@ -325,8 +325,9 @@ TEST(Runner, HelpExplainsEveryOption) {
   find_or_fail(r.out, "  --out-dir DIR   run each scenario in turn and write DIR/NAME.txt");
   find_or_fail(r.out, "DIR must exist");
   for (const char *option :
-       {"--json FILE", "--json - writes it to standard output", "--svg FILE", "--interactive",
-        "--with-svg", "--version", "an output that cannot be written is refused before the run"})
+       {"--json FILE", "--json - writes it to standard output", "--svg FILE",
+        "--svg - writes it to standard output", "--interactive", "--with-svg", "--version",
+        "an output that cannot be written is refused before the run"})
     find_or_fail(r.out, option);
   // Each exit code, in order, with what it means.
   size_t at = find_or_fail(r.out, "exit codes:\n");
