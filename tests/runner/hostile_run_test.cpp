@@ -186,6 +186,10 @@ TEST(HostileRun, ADeviceGivenAsTheScenarioIsRefusedQuickly) {
 TEST(HostileRun, ACodePageConverterThatCannotBeOpenedIsNamed) {
 #if defined(_WIN32)
   GTEST_SKIP() << "iconv and ulimit -n are POSIX";
+#elif defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime needs files of its own to check a call, so the
+  // limit stops the runner before iconv does (UBSan reports a bad vptr).
+  GTEST_SKIP() << "under the sanitizers the file limit stops their runtime first";
 #else
   using quorne_test::shell_quote;
   const std::string line = "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4; exec " +
