@@ -43,6 +43,7 @@
 #include "sim/runner/svg.h"
 #include "sim/runner/transcript.h"
 #include "sim/text/cp932.h"
+#include "sim/text/nearest.h"
 
 namespace {
 
@@ -414,7 +415,13 @@ int run(int argc, char **argv) {
         write_out(std::string("quorne-sim ") + sim::kVersion + "\n");
         return sim::kExitOk;
       } else if (arg.size() > 1 && arg[0] == '-') {
-        std::fprintf(stderr, "quorne-sim: unknown option %s\n%s", arg.c_str(), kUsage);
+        const std::vector<std::string> nearest =
+            sim::nearest_names(arg, {"--module", "--json", "--svg", "--interactive", "--with-svg",
+                                     "--out-dir", "--help", "--version"});
+        const std::string hint =
+            nearest.empty() ? "" : " (nearest: " + sim::joined_names(nearest) + ")";
+        std::fprintf(stderr, "quorne-sim: unknown option %s%s\n%s", arg.c_str(), hint.c_str(),
+                     kUsage);
         return sim::kExitScenario;
       } else {
         scenarios.push_back(arg);

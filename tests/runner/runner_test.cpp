@@ -377,4 +377,25 @@ TEST(Runner, UsageErrorsExitWithTwo) {
   }
 }
 
+// A misspelt option is answered with the options nearest it, as a misspelt
+// field of the scenario is; one unlike any with none.
+TEST(Runner, AMisspeltOptionGetsTheNearestOptions) {
+  const struct {
+    const char *typed;
+    const char *said;
+  } cases[] = {
+      {"--jsn", "quorne-sim: unknown option --jsn (nearest: --json)\n"},
+      {"--outdir", "quorne-sim: unknown option --outdir (nearest: --out-dir)\n"},
+      {"--interactiv", "quorne-sim: unknown option --interactiv (nearest: --interactive)\n"},
+      {"--with-sv", "quorne-sim: unknown option --with-sv (nearest: --with-svg)\n"},
+      {"--bogus", "quorne-sim: unknown option --bogus\n"},
+  };
+  for (const auto &c : cases) {
+    const RunResult r = quorne_test::run_program({quorne_test::runner_path(), c.typed, "a.json"});
+    EXPECT_EQ(r.exit_code, 2) << c.typed;
+    EXPECT_EQ(r.err.rfind(c.said, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "") << c.typed;
+  }
+}
+
 }  // namespace
