@@ -83,7 +83,10 @@ endif()
 # its text in lower case, ASCII punctuation but - and _ dropped, spaces as
 # hyphens ("## 5.1 ビューの選択" is #51-ビューの選択). Tables and pictures go in
 # a box that scrolls sideways on a narrow window, so that neither runs off
-# it nor shrinks past reading.
+# it nor shrinks past reading. Headings and table heads, and on a wide
+# window every cell, break only between phrases (word-break: auto-phrase,
+# by the page's lang="ja"), so that no word is cut at a line's end; in the
+# narrow cells of a narrow window that would leave ragged lines.
 string(REGEX MATCHALL "<h[1-6]>[^<]*</h[1-6]>" headings "${body}")
 set(ids "")
 foreach(h ${headings})
@@ -117,6 +120,7 @@ body { font-family: \"Meiryo\", \"メイリオ\", \"Yu Gothic Medium\", \"游ゴ
        line-height: 1.75; max-width: 60em; margin: 2em auto; padding: 0 1em; color: #222;
        overflow-wrap: anywhere; }
 h1, h2, h3 { line-height: 1.35; text-wrap: balance; word-break: auto-phrase; }
+p, li { text-wrap: pretty; }
 h2 { border-bottom: 1px solid #ccc; padding-bottom: 0.2em; margin-top: 2em; }
 a { color: #0b5cad; }
 .table { overflow-x: auto; margin: 1em 0; }
@@ -124,6 +128,7 @@ table { border-collapse: collapse; }
 th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; vertical-align: top; overflow-wrap: normal;
          min-width: 4em; }
 td:not(:first-child) { min-width: 7em; }
+@media (min-width: 50em) { td { word-break: auto-phrase; } }
 th { background: #f0f0f0; word-break: auto-phrase; }
 td:first-child { white-space: nowrap; }
 .figure { overflow-x: auto; }
