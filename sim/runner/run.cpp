@@ -2,6 +2,7 @@
 // unload.
 #include "sim/runner/run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -103,14 +104,11 @@ LoadedObject loaded_object(const Object &o) {
   return l;
 }
 
-RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path,
-                     const std::function<void(World &)> &prepare) {
-  RunInfo info;
-  info.scenario_name = base_name(scenario_path);
-  // Without its extension, so that quorne.so and quorne.dll read the same.
-  info.module_name = base_name(module_path);
-  const auto dot = info.module_name.rfind('.');
-  if (dot != std::string::npos && dot > 0) info.module_name.erase(dot);
+namespace {
+
+// Reads the scenario into the freshly reset world; false, with info's exit
+// code and error set, when it cannot be. Memory run out is passed on.
+bool read_scenario(const std::string &scenario_path, RunInfo &info) {
   try {
     reset_world();
     const scenario::Scenario s = scenario::read_file(scenario_path);
@@ -129,6 +127,7 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     info.loaded.reserve(world().objects.size());
     for (const Object &o : world().objects) info.loaded.push_back(loaded_object(o));
     info.loaded_prefs = world().prefs;
+    return true;
   } catch (const scenario::ScenarioError &e) {
     info.exit_code = kExitScenario;
     info.error = e.what();
@@ -138,24 +137,24 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     } else {
       info.errors.push_back(info.error);
     }
-    return info;
   } catch (const ConverterUnavailable &e) {
     info.exit_code = kExitInternal;
     info.error = e.what();
-    return info;
   } catch (const std::bad_alloc &) {
-    // The runner's own failure: the same scenario may read with more memory.
-    info.exit_code = kExitInternal;
-    info.error = "out of memory while reading the scenario";
-    return info;
+    throw;
   } catch (const std::exception &e) {
     // Nothing else is expected to throw here; whatever did, it was this
     // scenario that made it.
     info.exit_code = kExitScenario;
     info.error = std::string("cannot read the scenario: ") + e.what();
-    return info;
   }
+  return false;
+}
 
+// Loads the module, runs ufusr and asks to unload, as a host does; info
+// takes how it went. Memory run out is passed on.
+void run_module(const std::string &module_path, const std::function<void(World &)> &prepare,
+                RunInfo &info) {
   try {
     if (prepare) prepare(world());
     Module m;
@@ -163,7 +162,7 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     if (!load_module(module_path, m, error)) {
       info.exit_code = kExitModule;
       info.error = error;
-      return info;
+      return;
     }
     auto entry = reinterpret_cast<ufusr_fn_t>(module_entry(m, "ufusr", error));
     auto ask_unload =
@@ -172,7 +171,7 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
       unload_module(m, error);
       info.exit_code = kExitModule;
       info.error = error;
-      return info;
+      return;
     }
     char param[1] = {'\0'};
     int retcod = 0;
@@ -188,15 +187,13 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
   } catch (const ConverterUnavailable &e) {
     info.exit_code = kExitInternal;
     info.error = e.what();
-    return info;
+    return;
   } catch (const std::bad_alloc &) {
-    info.exit_code = kExitInternal;
-    info.error = "out of memory while running the module";
-    return info;
+    throw;
   } catch (const std::exception &e) {
     info.exit_code = kExitInternal;
     info.error = std::string("the runner failed: ") + e.what();
-    return info;
+    return;
   }
 
   if (const char *op = world().failed_op.data(); op[0]) {
@@ -206,9 +203,42 @@ RunInfo run_scenario(const std::string &scenario_path, const std::string &module
     info.error = what == "out of memory"
                      ? std::string("the host ran out of memory in ") + op
                      : std::string("the host failed in ") + op + (what.empty() ? "" : ": " + what);
-    return info;
+    return;
   }
   if (world().misuses > 0 || !leaks().empty()) info.exit_code = kExitMisuse;
+}
+
+constexpr const char *kOutOfMemoryReading = "out of memory while reading the scenario";
+constexpr const char *kOutOfMemoryRunning = "out of memory while running the module";
+
+}  // namespace
+
+RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path,
+                     const std::function<void(World &)> &prepare) {
+  RunInfo info;
+  bool reading = true;
+  try {
+    // Room for the message of memory run out, made first, so that saying
+    // it later takes none: the failure may come anywhere, even while the
+    // scenario's mistakes are recorded.
+    info.error.reserve(
+        std::max(std::strlen(kOutOfMemoryReading), std::strlen(kOutOfMemoryRunning)));
+    info.scenario_name = base_name(scenario_path);
+    // Without its extension, so that quorne.so and quorne.dll read the same.
+    info.module_name = base_name(module_path);
+    const auto dot = info.module_name.rfind('.');
+    if (dot != std::string::npos && dot > 0) info.module_name.erase(dot);
+    if (!read_scenario(scenario_path, info)) return info;
+    reading = false;
+    run_module(module_path, prepare, info);
+  } catch (const std::bad_alloc &) {
+    // The runner's own failure: the same scenario may read, and the module
+    // run, with more memory. What was recorded before it is dropped.
+    info.exit_code = kExitInternal;
+    info.errors.clear();
+    info.errors_stopped = false;
+    info.error = reading ? kOutOfMemoryReading : kOutOfMemoryRunning;
+  }
   return info;
 }
 

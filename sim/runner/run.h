@@ -59,7 +59,8 @@ struct RunInfo {
 };
 
 // Resets the world, reads and applies the scenario, runs the module on it.
-// Never throws: every failure ends up in info.exit_code and info.error.
+// Every failure ends up in info.exit_code and info.error; it throws only
+// std::bad_alloc, when memory is too short even to say that it ran out.
 // prepare, when given, sees the world after the scenario filled it and
 // before the module runs (a test's faults, tracing, hooks).
 RunInfo run_scenario(const std::string &scenario_path, const std::string &module_path,

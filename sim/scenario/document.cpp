@@ -2,6 +2,8 @@
 #include "sim/scenario/document.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace sim::scenario {
 namespace {
@@ -54,7 +56,10 @@ void Document::close(Node container, uint32_t count) {
 }
 
 void Document::add(Type type, uint64_t payload, uint8_t flags) {
-  if (size_ % kChunkNodes == 0) chunks_.emplace_back(new Chunk);
+  if (size_ % kChunkNodes == 0) {
+    std::unique_ptr<Chunk> chunk(new Chunk);  // owned before the list grows, which may fail
+    chunks_.push_back(std::move(chunk));
+  }
   Chunk &c = *chunks_.back();
   c.kind[size_ % kChunkNodes] = static_cast<uint8_t>(static_cast<uint8_t>(type) | flags);
   c.payload[size_ % kChunkNodes] = payload;

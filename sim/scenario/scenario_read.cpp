@@ -124,7 +124,7 @@ void read_fail_messages(const Value &fm, Scenario &s) {
     long code = 0;
     try {
       code = std::stol(key, &used);
-    } catch (...) {
+    } catch (const std::logic_error &) {  // not a number, or past a long (not memory run out)
       used = 0;
     }
     if (used == 0 || used != key.size() || code < INT32_MIN || code > INT32_MAX)

@@ -79,31 +79,36 @@ std::optional<std::string> convert(std::string_view in, bool to_cp932) {
 
 #else
 
+// Closes the converter however convert ends: the room it makes for the
+// text may be refused.
+struct ConverterClosed {
+  iconv_t cd;
+  ~ConverterClosed() { iconv_close(cd); }
+};
+
 std::optional<std::string> convert(std::string_view in, bool to_cp932) {
   iconv_t cd = to_cp932 ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
   // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open fails
-  if (cd == reinterpret_cast<iconv_t>(-1))
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    const int error = errno;  // before the message's strings are made
     throw ConverterUnavailable(
         std::string("the code page 932 converter cannot be opened (iconv: ") +
-        (errno == EINVAL ? "no conversion between UTF-8 and CP932 found" : std::strerror(errno)) +
+        (error == EINVAL ? "no conversion between UTF-8 and CP932 found" : std::strerror(error)) +
         ")");
+  }
+  const ConverterClosed closed{cd};
   std::string out;
   std::vector<char> buf(in.size() * 4 + 16);
   char *src = const_cast<char *>(in.data());
   size_t src_left = in.size();
-  bool ok = true;
   while (src_left > 0) {
     char *dst = buf.data();
     size_t dst_left = buf.size();
     const size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+    const int error = errno;
     out.append(buf.data(), buf.size() - dst_left);
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      ok = false;
-      break;
-    }
+    if (r == static_cast<size_t>(-1) && error != E2BIG) return std::nullopt;
   }
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
   return out;
 }
 

@@ -1,14 +1,18 @@
 // The scenario reader's memory for hostile files: however the file is
 // made (a long array of empty arrays, objects, zeros, texts or nulls in
 // any array of the format, an object of many fields), the heap it takes
-// while reading stays within a small multiple of the file's size. This
-// program counts every allocation through its own operator new.
+// while reading stays within a small multiple of the file's size; and an
+// allocation that fails anywhere while a file is read ends the reading as
+// the runner's failure. This program counts every allocation through its
+// own operator new.
 #include <malloc.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,22 +31,78 @@ size_t usable_size(void *p) {
 #endif
 }
 
+// An allocator on malloc itself, for the table below (which new would
+// count, and call again while counting).
+template <class T>
+struct MallocAllocator {
+  using value_type = T;
+  MallocAllocator() = default;
+  template <class U>
+  MallocAllocator(const MallocAllocator<U> &) {}
+  T *allocate(size_t n) {
+    if (void *p = std::malloc(n * sizeof(T))) return static_cast<T *>(p);
+    std::abort();  // the test's own bookkeeping: no run to report it to
+  }
+  void deallocate(T *p, size_t) { std::free(p); }
+  template <class U>
+  bool operator==(const MallocAllocator<U> &) const {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const MallocAllocator<U> &) const {
+    return false;
+  }
+};
+
+// Every block this program's new handed out, with its size. A block
+// freed here that is not among them is not counted off: on Windows the
+// C++ runtime and the simulated host are DLLs with their own new, which a
+// replacement here does not reach, and blocks they made are freed by code
+// inlined here. (There, what those DLLs make, such as a string's room, is
+// not counted at all; the reader's nodes, tables and lists are.) Never
+// destroyed: blocks are freed after main returns.
+using Blocks = std::unordered_map<void *, size_t, std::hash<void *>, std::equal_to<void *>,
+                                  MallocAllocator<std::pair<void *const, size_t>>>;
+Blocks &blocks() {
+  static Blocks *b = new (std::malloc(sizeof(Blocks))) Blocks();
+  return *b;
+}
+
 size_t g_in_use = 0;
 size_t g_peak = 0;
 size_t g_budget = static_cast<size_t>(-1);  // bytes in use past which new fails
+size_t g_made = 0;                          // allocations asked for, but nothrow ones
+size_t g_fail_at = 0;                       // nonzero: that allocation alone fails
 
-void *counted_alloc(size_t n) {
+// A nothrow new (std::stable_sort's buffer, which it does without when
+// refused) is not among those g_fail_at counts: refusing it is no failure.
+void *counted_alloc(size_t n, bool nothrow = false) {
+  if (!nothrow && ++g_made == g_fail_at) throw std::bad_alloc();
   if (n > g_budget || g_in_use > g_budget - n) throw std::bad_alloc();
   void *p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
-  g_in_use += usable_size(p);
+  const size_t size = usable_size(p);
+  blocks().emplace(p, size);
+  g_in_use += size;
   if (g_in_use > g_peak) g_peak = g_in_use;
   return p;
 }
 
+void *counted_alloc_nothrow(size_t n) noexcept {
+  try {
+    return counted_alloc(n, true);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+}
+
 void counted_free(void *p) {
   if (!p) return;
-  g_in_use -= usable_size(p);
+  const auto b = blocks().find(p);
+  if (b != blocks().end()) {
+    g_in_use -= b->second;
+    blocks().erase(b);
+  }
   std::free(p);
 }
 
@@ -143,12 +203,52 @@ TEST(ReaderMemory, RunningOutWhileReadingIsTheRunnersFailureNotTheScenarios) {
   EXPECT_EQ(r.error, "out of memory while reading the scenario");
 }
 
+// An allocation that fails at any point of reading a file (the first
+// failure alone: those after it succeed) ends the run as the runner's
+// failure, never with the file's mistakes found after it, nor with a
+// mistake made of the failure. The file has mistakes of each kind the
+// reader goes on past, so that every path through it is met.
+TEST(ReaderMemory, AnAllocationFailingAnywhereInReadingIsTheRunnersFailure) {
+  const quorne_test::TempDir temp;
+  const std::string file = temp.file("mistakes.json");
+  std::ofstream(file) << R"({"description":"d","host":{"fail_messages":{"x":"a","7":"b"}},)"
+                      << R"("part":{"views":[{"name":"V","scale":0}],"arcs":[)"
+                      << R"({"name":"H","radius":1},{"name":"H","radius":1},)"
+                      << R"({"name":"K","radius":-1},{"name":"L","radis":1,"colour":2}],)"
+                      << R"("objects":[{"name":"N","kind":"nott"}]},)"
+                      << R"("script":[{"dialog":"class","picks":["H","M"]},{"dialog":"menu",)"
+                      << R"("edits":{"0":1.5}}],"faults":[{"op":"UF_nothing"}]})";
+  const std::string module = temp.file("no_module.so");
+  const std::function<void(sim::World &)> prepare = [](sim::World &) {};
+  const auto read = [&] { return sim::run_scenario(file, module, prepare); };
+  const size_t start = g_made;
+  const sim::RunInfo clean = read();
+  ASSERT_EQ(clean.exit_code, sim::kExitScenario) << clean.error;
+  ASSERT_GT(clean.errors.size(), 8u) << clean.error;
+  const size_t allocations = g_made - start;
+  ASSERT_GT(allocations, 100u);
+  for (size_t k = 1; k <= allocations; ++k) {
+    g_fail_at = g_made + k;
+    const sim::RunInfo r = read();
+    const bool failed = g_made >= g_fail_at;
+    g_fail_at = 0;
+    if (!failed) break;  // the run asked for fewer this time: all of them met
+    ASSERT_EQ(r.exit_code, sim::kExitInternal) << "allocation " << k << ": " << r.error;
+    ASSERT_EQ(r.error, "out of memory while reading the scenario") << "allocation " << k;
+  }
+}
+
 }  // namespace
 
-// Every other form of new and delete in libstdc++ comes down to these.
+// Every other form of new and delete in libstdc++ comes down to these. The
+// nothrow ones would too, but are given here so that g_fail_at passes them by.
 void *operator new(size_t n) { return counted_alloc(n); }
 void *operator new[](size_t n) { return counted_alloc(n); }
+void *operator new(size_t n, const std::nothrow_t &) noexcept { return counted_alloc_nothrow(n); }
+void *operator new[](size_t n, const std::nothrow_t &) noexcept { return counted_alloc_nothrow(n); }
 void operator delete(void *p) noexcept { counted_free(p); }
 void operator delete[](void *p) noexcept { counted_free(p); }
 void operator delete(void *p, size_t) noexcept { counted_free(p); }
 void operator delete[](void *p, size_t) noexcept { counted_free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { counted_free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { counted_free(p); }
