@@ -1,10 +1,11 @@
-// The drawing is laid out in the part's units (the SVG's viewBox) with y
-// negated, so that up on the sheet is up in the picture; its pixel size is
-// chosen so that the smallest text is still legible. Texts are anchored as
-// the host anchors a note, in the box the host lays its text out in
-// (note_box): alignment 1..9 is top, middle, bottom by left,
-// centre, right; the character size is the height of a character's cell
-// (a full-width character's em square) and the aspect ratio its width over
+// The drawing is laid out in the part's units (the SVG's viewBox; for a
+// part as far out as the doubles go, a sixteenth of them) with y negated,
+// so that up on the sheet is up in the picture; its pixel size is chosen
+// so that the smallest text is still legible. Texts are anchored as the
+// host anchors a note, in the box the host lays its text out in
+// (note_box): alignment 1..9 is top, middle, bottom by left, centre,
+// right; the character size is the height of a character's cell (a
+// full-width character's em square) and the aspect ratio its width over
 // its height, so the font is drawn at the character size and squeezed
 // across by the aspect ratio. A dark sheet shows every colour of the
 // palette, white included, as the host's screen does.
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -147,21 +149,31 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
     box.add(h.at.x + h.radius_there, h.at.y + h.radius_there);
   }
   if (box.empty) box.add(0, 0);
-  double width = box.x1 - box.x0, height = box.y1 - box.y0;
+  // The frame (the view box, the margins, the scale bar) is worked out in
+  // units k times the part's, and the drawing scaled by k into it: 1 but
+  // for a part whose numbers stand so far out that the frame's sums would
+  // pass the doubles, where a sixteenth keeps every number of the file a
+  // number.
+  const double far = std::max(
+      {std::fabs(box.x0), std::fabs(box.x1), std::fabs(box.y0), std::fabs(box.y1), smallest});
+  const double k = far > std::numeric_limits<double>::max() / 16 ? 1.0 / 16 : 1;
+  const double x0 = box.x0 * k, y1 = box.y1 * k, small = smallest * k;
+  double width = box.x1 * k - x0, height = y1 - box.y0 * k;
   const double extent = std::max({width, height, 10.0});
-  const double margin = std::max(extent * 0.06, 3 * smallest);
+  const double margin = std::max(extent * 0.06, 3 * small);
   width += 2 * margin;
   height += 2 * margin;
 
   // Pixels per unit: the smallest characters at least 16 pixels high, the
   // picture at most 1600 pixels wide, and never under 2 pixels per unit.
-  double px = smallest > 0 ? 16 / smallest : 4;
+  double px = small > 0 ? 16 / small : 4;
   if (px < 2) px = 2;
   if (width * px > 1600) px = std::max(1600 / width, 0.01);
   const double footer = 40 / px;  // the scale bar and caption below the drawing
-  const double vx = box.x0 - margin, vy = -(box.y1 + margin);
+  const double vx = x0 - margin, vy = -(y1 + margin);
   const double total_height = height + footer;
-  const double stroke = 1.5 / px;
+  const double stroke = 1.5 / px;  // in the frame's units
+  const double ink = stroke / k;   // the same in the part's, for what is drawn
 
   std::ostringstream out;
   out.exceptions(std::ios::badbit);  // out of memory: thrown, not a text cut short
@@ -172,8 +184,9 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
       << "<title>" << xml_text(caption) << "</title>\n"
       << "<rect x=\"" << n(vx) << "\" y=\"" << n(vy) << "\" width=\"" << n(width) << "\" height=\""
       << n(total_height) << "\" fill=\"" << kSheet << "\"/>\n";
+  if (k != 1) out << "<g transform=\"scale(" << n(k) << ")\">\n";
 
-  out << "<g id=\"holes\" fill=\"none\" stroke-width=\"" << n(stroke) << "\">\n";
+  out << "<g id=\"holes\" fill=\"none\" stroke-width=\"" << n(ink) << "\">\n";
   std::set<std::pair<const Object *, const Object *>> drawn;  // (hole, view) once each
   for (const HoleNumber &h : rb.numbers) {
     if (!drawn.emplace(h.hole, h.view).second) continue;
@@ -184,7 +197,7 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
   }
   out << "</g>\n";
 
-  out << "<g id=\"lines\" stroke-width=\"" << n(stroke) << "\" stroke-linecap=\"square\">\n";
+  out << "<g id=\"lines\" stroke-width=\"" << n(ink) << "\" stroke-linecap=\"square\">\n";
   for (const ReadLine &l : rb.lines) {
     Point2 a, b;
     line_ends(l, a, b);
@@ -222,9 +235,14 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
     }
   }
   out << "</g>\n";
+  if (k != 1) out << "</g>\n";
 
-  // A scale bar of a round length, about a fifth of the drawing's width.
-  const double bar = round_length(std::max(width / 5, 1e-6));
+  // A scale bar of a round length of the part's, about a fifth of the
+  // drawing's width.
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const double length =
+      round_length(width / 5 > kLargest * k ? kLargest : std::max(width / 5 / k, 1e-6));
+  const double bar = length * k;
   const double bx = vx + margin, by = vy + height + footer / 2, tick = footer / 6;
   out << "<g id=\"scale\" stroke=\"" << kCaption << "\" stroke-width=\"" << n(stroke)
       << "\" fill=\"" << kCaption << "\" font-family=\"" << kFonts << "\" font-size=\""
@@ -232,7 +250,7 @@ std::string svg_drawing(const Readback &rb, const std::string &caption) {
       << "<path fill=\"none\" d=\"M " << n(bx) << " " << n(by - tick) << " V " << n(by) << " H "
       << n(bx + bar) << " V " << n(by - tick) << "\"/>\n"
       << "<text stroke=\"none\" x=\"" << n(bx + bar + 8 / px) << "\" y=\"" << n(by) << "\">"
-      << n(bar) << (rb.on_sheet ? " on the sheet" : " in the WCS") << "</text>\n"
+      << n(length) << (rb.on_sheet ? " on the sheet" : " in the WCS") << "</text>\n"
       << "<text stroke=\"none\" text-anchor=\"end\" x=\"" << n(vx + width - margin) << "\" y=\""
       << n(by) << "\">" << xml_text(caption) << "</text>\n"
       << "</g>\n</svg>\n";

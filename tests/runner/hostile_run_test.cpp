@@ -3,6 +3,8 @@
 // written whole, files that never end. Each run is bounded by a timeout,
 // so that a run that loops fails the test instead of hanging it.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,6 +82,94 @@ TEST(HostileRun, ANoteWhoseBoxIsNotFiniteIsRefusedAndTheDrawingEnds) {
     EXPECT_EQ(drawing.rfind("</svg>\n"), drawing.size() - 7) << c.what;
     EXPECT_EQ(drawing.find("inf"), std::string::npos) << c.what;
     EXPECT_EQ(drawing.find("nan"), std::string::npos) << c.what;
+  }
+}
+
+// The numbers of every attribute of an SVG document, in order: each word
+// of a value that reads whole as one.
+std::vector<double> attribute_numbers(const std::string &svg) {
+  std::vector<double> out;
+  for (size_t at = svg.find("=\""); at != std::string::npos; at = svg.find("=\"", at)) {
+    const size_t end = svg.find('"', at + 2);
+    std::string value = svg.substr(at + 2, end - at - 2);
+    for (char &c : value)
+      if (c == '(' || c == ')' || c == ',') c = ' ';
+    std::istringstream words(value);
+    for (std::string w; words >> w;) {  // each word read whole as a number, inf and nan too
+      char *rest = nullptr;
+      const double x = std::strtod(w.c_str(), &rest);
+      if (*rest == '\0') out.push_back(x);
+    }
+    at = end;
+  }
+  return out;
+}
+
+// The attribute name="..." of the first element that has it, after from.
+double attribute(const std::string &svg, const std::string &name, size_t from = 0) {
+  const size_t at = svg.find(" " + name + "=\"", from);
+  return at == std::string::npos ? 0 : std::strtod(svg.c_str() + at + name.size() + 3, nullptr);
+}
+
+// Holes standing as far out as the doubles go, or a view's scale putting
+// them there (each place a number; for the first pair, the extent between
+// them past the doubles): the drawing ends, every number in it is one, and
+// each hole's circle lies inside the picture's frame. Six holes as they
+// are, beside.
+TEST(HostileRun, ADrawingOfNumbersAsFarOutAsTheDoublesGoEndsAndIsFinite) {
+  struct Case {
+    const char *what;
+    double left, right;  // the two holes' X; 0: as they are
+    double view_scale;   // 0: as it is
+  };
+  const Case cases[] = {
+      {"six holes", 0, 0, 0},
+      {"holes at -1.79e308 and 1.79e308", -1.79e308, 1.79e308, 0},
+      {"holes at 1.7e308 and 1.79e308", 1.7e308, 1.79e308, 0},
+      {"a view scale of 1e306", 0, 0, 1e306},
+  };
+  size_t made_as_they_are = 0;
+  for (const Case &c : cases) {
+    nlohmann::json s = six_holes();
+    if (c.view_scale != 0) s["part"]["views"][0]["scale"] = c.view_scale;
+    if (c.left != 0) s["part"]["arcs"][0]["center"][0] = c.left;
+    if (c.right != 0) s["part"]["arcs"][2]["center"][0] = c.right;
+    const quorne_test::TempDir temp;
+    const std::string svg_file = temp.file("drawing.svg");
+    RunOptions o;
+    o.args = {"--svg", svg_file};
+    o.timeout_seconds = kRunSeconds;
+    const RunResult r = quorne_test::run_scenario_json(s, o);
+    ASSERT_EQ(r.exit_code, 0) << c.what << " (124: the run did not end)\n" << r.err;
+    EXPECT_NE(r.out.find("== undo marks"), std::string::npos) << c.what;
+    ASSERT_TRUE(r.part.is_object()) << c.what;
+    // Every number, rule and text made, as for the six holes as they are.
+    const size_t made = quorne_test::made_objects(r.part).size();
+    if (made_as_they_are == 0) made_as_they_are = made;
+    EXPECT_EQ(made, made_as_they_are) << c.what;
+    const std::string svg = read_text(svg_file);
+    ASSERT_EQ(svg.rfind("</svg>\n"), svg.size() - 7) << c.what;
+    const std::vector<double> numbers = attribute_numbers(svg);
+    ASSERT_GT(numbers.size(), 100u) << c.what;
+    for (double x : numbers)
+      ASSERT_TRUE(std::isfinite(x)) << c.what << ": " << x << " in the drawing";
+    const size_t box = svg.find("viewBox=\"");
+    std::istringstream view(svg.substr(box + 9));
+    double vx = 0, vy = 0, vw = 0, vh = 0;
+    view >> vx >> vy >> vw >> vh;
+    const size_t group = svg.find("<g transform=\"scale(");
+    const double k =
+        group == std::string::npos ? 1 : std::strtod(svg.c_str() + group + 20, nullptr);
+    size_t circles = 0;
+    for (size_t at = svg.find("<circle"); at != std::string::npos;
+         at = svg.find("<circle", at + 1)) {
+      const double cx = attribute(svg, "cx", at) * k, cy = attribute(svg, "cy", at) * k;
+      EXPECT_TRUE(cx >= vx && cx <= vx + vw && cy >= vy && cy <= vy + vh)
+          << c.what << ": a hole at " << cx << ", " << cy << " outside the frame " << vx << " "
+          << vy << " " << vw << " " << vh;
+      ++circles;
+    }
+    EXPECT_EQ(circles, 6u) << c.what;
   }
 }
 
