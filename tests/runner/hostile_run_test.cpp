@@ -187,30 +187,48 @@ std::vector<std::string> names_in(const std::string &dir) {
 }  // namespace
 
 // A file size limit stops the write partway (as a full disk does): the run
-// is a runner failure that says why, the file that was at the path before
-// is still there as it was, and no partial file is left beside it.
+// is a runner failure that says why, each file that was at an output's
+// path before is still there as it was, and no partial file is left
+// beside it; for --json, --svg, and each of --out-dir's three files.
 TEST(HostileRun, AnOutputNotWrittenWholeLeavesTheEarlierFileAndNoPart) {
 #if defined(_WIN32)
   GTEST_SKIP() << "ulimit -f is a POSIX shell's";
 #else
   using quorne_test::shell_quote;
-  for (const char *option : {"--json", "--svg"}) {
+  struct Case {
+    std::vector<std::string> options;  // OUT: the output's path
+    std::vector<std::string> outputs;  // in the folder, each written over
+  };
+  const Case cases[] = {
+      {{"--json", "OUT"}, {"out"}},
+      {{"--svg", "OUT"}, {"out"}},
+      {{"--out-dir", "OUT", "--with-svg"}, {"out/s.json", "out/s.svg", "out/s.txt"}},
+  };
+  for (const Case &c : cases) {
+    const std::string what = c.options.front();
     const quorne_test::TempDir temp;
     const std::string scenario = temp.file("s.json"), target = temp.file("out");
     std::ofstream(scenario) << six_holes().dump();
-    std::ofstream(target) << "earlier";
-    // Both outputs of the six holes are over 4 KiB (the limit's unit is 1024 bytes).
-    const std::string line = "ulimit -f 4; exec " + shell_quote(quorne_test::runner_path()) +
-                             " --module " + shell_quote(quorne_test::library_module_path()) + " " +
-                             option + " " + shell_quote(target) + " " + shell_quote(scenario);
+    if (c.outputs.size() > 1) fs::create_directory(target);
+    for (const std::string &output : c.outputs) std::ofstream(temp.file(output)) << "earlier";
+    // Every output of the six holes is over 4 KiB (the limit's unit is 1024 bytes).
+    std::string line = "ulimit -f 4; exec " + shell_quote(quorne_test::runner_path()) +
+                       " --module " + shell_quote(quorne_test::library_module_path());
+    for (const std::string &o : c.options) line += " " + shell_quote(o == "OUT" ? target : o);
+    line += " " + shell_quote(scenario);
     const RunResult r = quorne_test::run_command("sh -c " + shell_quote(line));
-    EXPECT_EQ(r.exit_code, 1) << option << "\n" << r.err;
-    EXPECT_NE(r.err.find("quorne-sim: cannot write " + target + ": File too large"),
-              std::string::npos)
-        << option << "\n"
-        << r.err;
-    EXPECT_EQ(read_text(target), "earlier") << option;
-    EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out", "s.json"})) << option;
+    EXPECT_EQ(r.exit_code, 1) << what << "\n" << r.err;
+    for (const std::string &output : c.outputs) {
+      EXPECT_NE(r.err.find("quorne-sim: cannot write " + temp.file(output) + ": File too large"),
+                std::string::npos)
+          << what << "\n"
+          << r.err;
+      EXPECT_EQ(read_text(temp.file(output)), "earlier") << output;
+    }
+    EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out", "s.json"})) << what;
+    if (c.outputs.size() > 1) {
+      EXPECT_EQ(names_in(target), (std::vector<std::string>{"s.json", "s.svg", "s.txt"}));
+    }
   }
 #endif
 }
@@ -267,6 +285,50 @@ TEST(HostileRun, ADeviceGivenAsTheScenarioIsRefusedQuickly) {
   EXPECT_EQ(r.exit_code, 2) << r.err;
   EXPECT_EQ(r.err,
             "quorne-sim: scenario error in /dev/zero: not valid JSON: a zero byte at offset 0\n");
+#endif
+}
+
+// A scenario through a pipe is read in pieces as it comes: a whole one
+// runs as it does from its file; one that goes on without end is refused
+// at its first zero byte at once, and one without a zero byte, under a
+// memory limit, ends as the runner's failure when memory runs out (not
+// killed, nor taken for the file's mistake).
+TEST(HostileRun, AScenarioThroughAPipeIsReadAsItComes) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a POSIX shell's pipes";
+#elif defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime takes more address space than ulimit -v leaves";
+#else
+  using quorne_test::shell_quote;
+  const std::string file = quorne_test::source_dir() + "/examples/six_holes.json";
+  const std::string runner = "exec timeout " + std::to_string(kRunSeconds) + " " +
+                             shell_quote(quorne_test::runner_path()) + " --module " +
+                             shell_quote(quorne_test::library_module_path()) + " /dev/stdin";
+  const auto piped = [&](const std::string &writer, const std::string &limit = "") {
+    return quorne_test::run_command("sh -c " + shell_quote(limit + writer + " | " + runner));
+  };
+  const RunResult from_file = quorne_test::run_program(
+      {quorne_test::runner_path(), "--module", quorne_test::library_module_path(), file});
+  ASSERT_EQ(from_file.exit_code, 0) << from_file.err;
+
+  const RunResult whole = piped("cat " + shell_quote(file));
+  EXPECT_EQ(whole.exit_code, 0) << whole.err;
+  std::string expected = from_file.out;
+  const std::string name = "scenario: six_holes.json\n";
+  ASSERT_NE(expected.find(name), std::string::npos);
+  expected.replace(expected.find(name), name.size(), "scenario: stdin\n");
+  EXPECT_EQ(whole.out, expected);
+
+  const RunResult endless = piped("{ cat " + shell_quote(file) + "; head -c 1 /dev/zero; yes; }");
+  EXPECT_EQ(endless.exit_code, 2) << endless.err;
+  EXPECT_EQ(endless.err,
+            "quorne-sim: scenario error in /dev/stdin: not valid JSON: a zero byte at "
+            "offset " +
+                std::to_string(fs::file_size(file)) + "\n");
+
+  const RunResult no_zero = piped("yes", "ulimit -v 262144; ");
+  EXPECT_EQ(no_zero.exit_code, 1) << no_zero.err;
+  EXPECT_EQ(no_zero.err, "quorne-sim: /dev/stdin: out of memory while reading the scenario\n");
 #endif
 }
 
