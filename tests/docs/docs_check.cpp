@@ -115,7 +115,9 @@ Tree read_tree(const std::string &root, const std::string &runner_help) {
   Tree t;
   t.root = root;
   t.runner_help = runner_help;
-  static const std::regex target(R"(add_(executable|library)\(\s*([A-Za-z0-9_.-]+))");
+  // A test program may be made by quorne_add_gtest (tests/CMakeLists.txt).
+  static const std::regex target(
+      R"((add_executable|add_library|quorne_add_gtest)\(\s*([A-Za-z0-9_.-]+))");
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
     const fs::path rel = fs::relative(it->path(), root);

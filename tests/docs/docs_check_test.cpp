@@ -130,7 +130,9 @@ class ASmallTree : public testing::Test {
     write(r / "CMakePresets.json",
           R"({"configurePresets": [{"name": "base", "hidden": true}, {"name": "default"}],
               "buildPresets": [{"name": "default"}], "testPresets": [{"name": "default"}]})");
-    write(r / "CMakeLists.txt", "add_executable(real_test a.cpp)\nset(QUORNE_REAL ON)\n");
+    write(r / "CMakeLists.txt",
+          "add_executable(real_test a.cpp)\nset(QUORNE_REAL ON)\n"
+          "quorne_add_gtest(made_test SOURCES a.cpp LIBS core)\n");
     write(r / "scripts/tool", "#!/bin/sh\n# tool [--list]\n");
     write(r / "src/a.cpp", "int a;\n");
     write(r / "README.md", "# Title\n");
@@ -169,7 +171,7 @@ TEST_F(ASmallTree, PassesWhatExists) {
       "`path/to/NAME.json` `./quorne build` `./quorne check tidy` `./quorne check`\n"
       "`cmake --preset default && cmake --build --preset default` `ctest --preset default`\n"
       "```sh\nquorne-sim --json x.json part.json\nscripts/tool --list\n```\n"
-      "`QUORNE_REAL` `real_test`\n");
+      "`QUORNE_REAL` `real_test` `made_test` `build/default/bin/made_test`\n");
   EXPECT_TRUE(f.empty()) << listed(f);
 }
 
