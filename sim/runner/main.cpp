@@ -143,17 +143,28 @@ int with_output_checked(int exit_code) {
   return exit_code == sim::kExitOk ? sim::kExitInternal : exit_code;
 }
 
-// Writes path whole or not at all; false after saying on standard error
-// why not.
-bool write_file(const std::string &path, const std::function<void(std::ostream &)> &fill) {
+// Adds path's output to the run's set, written whole beside it; false
+// after saying on standard error why not.
+bool add_output(sim::OutputSet &set, const std::string &path,
+                const std::function<void(std::ostream &)> &fill) {
   std::string why;
   try {
-    why = sim::write_whole(path, fill);
+    why = set.add(path, fill);
   } catch (const std::bad_alloc &) {
     why = "out of memory";  // while the output was made: nothing of it is left
   }
   if (why.empty()) return true;
   std::fprintf(stderr, "quorne-sim: cannot write %s: %s\n", path.c_str(), why.c_str());
+  return false;
+}
+
+// Puts the run's outputs in their places, all of them once all are
+// written; false after saying on standard error why not.
+bool put_in_place(sim::OutputSet &set) {
+  std::string failed;
+  const std::string why = set.put_in_place(failed);
+  if (why.empty()) return true;
+  std::fprintf(stderr, "quorne-sim: cannot write %s: %s\n", failed.c_str(), why.c_str());
   return false;
 }
 
@@ -170,10 +181,10 @@ void warn_unused(const std::string &scenario) {
       left.size() == 1 ? "it was" : "they were");
 }
 
-// The final part as JSON, written to path as it is made; false after
+// The final part as JSON, written beside path as it is made; false after
 // saying on standard error why not.
-bool write_json(const std::string &path, const sim::RunInfo &info) {
-  return write_file(path,
+bool add_json(sim::OutputSet &set, const std::string &path, const sim::RunInfo &info) {
+  return add_output(set, path,
                     [&](std::ostream &out) { sim::write_final_part(out, info, sim::world()); });
 }
 
@@ -276,12 +287,14 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
   }
   errno = 0;  // before what a failed --json or --svg says; main reports a failure
   if (std::fflush(stdout) != 0 && !g_stdout_error) g_stdout_error = errno ? errno : EIO;
-  if (!json_path.empty() && json_path != "-" && !write_json(json_path, info))
+  // Both or neither: a failed run leaves each earlier file as it was.
+  sim::OutputSet outputs;
+  if (!json_path.empty() && json_path != "-" && !add_json(outputs, json_path, info))
     return sim::kExitInternal;
-  if (!svg_path.empty() && svg_path != "-") {
-    if (!write_file(svg_path, [&](std::ostream &out) { write_svg(out, info); }))
-      return sim::kExitInternal;
-  }
+  if (!svg_path.empty() && svg_path != "-" &&
+      !add_output(outputs, svg_path, [&](std::ostream &out) { write_svg(out, info); }))
+    return sim::kExitInternal;
+  if (!put_in_place(outputs)) return sim::kExitInternal;
   return info.exit_code;
 }
 
@@ -348,7 +361,9 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
   for (const auto &scenario : scenarios) {
     sim::RunInfo info = sim::run_scenario(scenario, module);
     const std::string base = dir + "/" + stem(scenario);
-    std::string text;  // the error, when the run did not finish
+    sim::OutputSet outputs;
+    bool whole = true;  // every file of the scenario written
+    std::string text;   // the error, when the run did not finish
     const bool failed = info.exit_code == sim::kExitScenario ||
                         info.exit_code == sim::kExitModule || info.exit_code == sim::kExitInternal;
     if (failed) {
@@ -363,11 +378,11 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       warn_resident(info);
       report_run_errors(scenario);
       warn_unused(scenario);
-      if (!write_json(base + ".json", info)) info.exit_code = sim::kExitInternal;
-      if (with_svg) {
-        if (!write_file(base + ".svg", [&](std::ostream &out) { write_svg(out, info); }))
-          info.exit_code = sim::kExitInternal;
-      }
+      whole = add_json(outputs, base + ".json", info);
+      if (with_svg)
+        whole =
+            add_output(outputs, base + ".svg", [&](std::ostream &out) { write_svg(out, info); }) &&
+            whole;
     }
     const auto transcript = [&](std::ostream &out) {
       if (failed)
@@ -375,7 +390,10 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       else
         sim::write_transcript(out, info, sim::world());
     };
-    if (!write_file(base + ".txt", transcript)) info.exit_code = sim::kExitInternal;
+    whole = add_output(outputs, base + ".txt", transcript) && whole;
+    // A scenario's files all, or none (outputs removes them) when one
+    // could not be written.
+    if (!whole || !put_in_place(outputs)) info.exit_code = sim::kExitInternal;
     write_out(info.scenario_name + ": exit " + std::to_string(info.exit_code) + "\n");
     if (info.exit_code > worst) worst = info.exit_code;
   }

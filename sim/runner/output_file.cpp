@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <streambuf>
+#include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -53,10 +55,12 @@ int process_id() { return static_cast<int>(::getpid()); }
 bool replace_file(const char *from, const char *to) { return std::rename(from, to) == 0; }
 #endif
 
-// The file being written, for a signal's handler to remove: a fixed
-// buffer, since the handler may do no more than read it.
-char g_partial[4096];
-std::atomic<bool> g_partial_set{false};
+// The files being written or waiting to be put in place, for a signal's
+// handler to remove: fixed buffers, since the handler may do no more than
+// read them. A run has at most three outputs.
+constexpr int kSlots = 8;
+char g_partial[kSlots][4096];
+std::atomic<bool> g_partial_set[kSlots];
 
 // Writes to a file descriptor through a buffer; a write that fails keeps
 // its errno and fails every later one, so the stream goes bad at once.
@@ -114,17 +118,27 @@ std::string partial_name(const std::string &path) {
   return (p.parent_path() / name).string();
 }
 
-void forget_partial() { g_partial_set = false; }
+void forget_partial(int slot) {
+  if (slot >= 0) g_partial_set[slot] = false;
+}
 
-void remember_partial(const std::string &name) {
-  if (name.size() >= sizeof g_partial) return;  // too long to keep: not removed on a signal
-  std::memcpy(g_partial, name.c_str(), name.size() + 1);
-  g_partial_set = true;
+// The slot that keeps name, or -1 when none is free or the name is too
+// long to keep (a signal then leaves the file).
+int remember_partial(const std::string &name) {
+  if (name.size() >= sizeof g_partial[0]) return -1;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (g_partial_set[slot]) continue;
+    std::memcpy(g_partial[slot], name.c_str(), name.size() + 1);
+    g_partial_set[slot] = true;
+    return slot;
+  }
+  return -1;
 }
 
 #if !defined(_WIN32)
 extern "C" void remove_partial_and_end(int sig) {
-  if (g_partial_set) (void)::unlink(g_partial);
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (g_partial_set[slot]) (void)::unlink(g_partial[slot]);
   (void)std::signal(sig, SIG_DFL);
   (void)std::raise(sig);
 }
@@ -144,7 +158,8 @@ bool same_file(const std::string &a, const std::string &b) {
 
 }  // namespace
 
-std::string write_whole(const std::string &path, const std::function<void(std::ostream &)> &fill) {
+std::string OutputSet::add(const std::string &path,
+                           const std::function<void(std::ostream &)> &fill) {
   if (fs::path(path).filename().empty()) return reason(path, EISDIR);
   // A device or a pipe (/dev/stdout, /dev/null) is written as it is: a
   // rename would put a file in its place.
@@ -153,10 +168,11 @@ std::string write_whole(const std::string &path, const std::function<void(std::o
   const bool special =
       fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
   const std::string partial = special ? path : partial_name(path);
+  files_.reserve(files_.size() + 1);  // so that keeping it below needs no room
   errno = 0;
   const int fd = special ? open_existing(path.c_str()) : open_new(partial.c_str());
   if (fd < 0) return reason(path, errno);
-  if (!special) remember_partial(partial);
+  const int slot = special ? -1 : remember_partial(partial);
   FdBuf buf(fd);
   bool filled = true;
   {
@@ -170,7 +186,7 @@ std::string write_whole(const std::string &path, const std::function<void(std::o
     } catch (...) {
       (void)close_fd(fd);
       if (!special) (void)std::remove(partial.c_str());
-      forget_partial();
+      forget_partial(slot);
       throw;
     }
   }
@@ -178,11 +194,43 @@ std::string write_whole(const std::string &path, const std::function<void(std::o
   if (!filled && !error) error = EIO;
   errno = 0;
   if (close_fd(fd) != 0 && !error) error = errno ? errno : EIO;
-  if (special) return error ? reason(path, error) : std::string();
-  if (!error && !replace_file(partial.c_str(), path.c_str())) error = errno ? errno : EIO;
-  if (error) (void)std::remove(partial.c_str());
-  forget_partial();
-  return error ? reason(path, error) : std::string();
+  if (error) {
+    if (!special) (void)std::remove(partial.c_str());
+    forget_partial(slot);
+    return reason(path, error);
+  }
+  if (!special) files_.push_back({path, partial, slot});
+  return std::string();
+}
+
+std::string OutputSet::put_in_place(std::string &failed) {
+  std::string why;
+  for (File &f : files_) {
+    errno = 0;
+    if (why.empty() && !replace_file(f.partial.c_str(), f.path.c_str())) {
+      why = reason(f.path, errno ? errno : EIO);
+      failed = f.path;
+    }
+    if (!why.empty()) (void)std::remove(f.partial.c_str());
+    forget_partial(f.slot);
+    f.partial.clear();
+  }
+  files_.clear();
+  return why;
+}
+
+OutputSet::~OutputSet() {
+  for (const File &f : files_) {
+    (void)std::remove(f.partial.c_str());
+    forget_partial(f.slot);
+  }
+}
+
+std::string write_whole(const std::string &path, const std::function<void(std::ostream &)> &fill) {
+  OutputSet set;
+  const std::string why = set.add(path, fill);
+  std::string failed;
+  return why.empty() ? set.put_in_place(failed) : why;
 }
 
 std::string write_whole(const std::string &path, const std::string &text) {
@@ -198,7 +246,7 @@ std::string unwritable_output(const std::string &path) {
   if (fs::is_directory(status)) return "it is a folder";
   if (fs::exists(status) && !fs::is_regular_file(status)) return std::string();
   const std::string partial = partial_name(path);
-  remember_partial(partial);
+  const int slot = remember_partial(partial);
   errno = 0;
   const int fd = open_new(partial.c_str());
   const int error = fd < 0 ? (errno ? errno : EIO) : 0;
@@ -206,7 +254,7 @@ std::string unwritable_output(const std::string &path) {
     (void)close_fd(fd);
     (void)std::remove(partial.c_str());
   }
-  forget_partial();
+  forget_partial(slot);
   return error ? reason(path, error) : std::string();
 }
 

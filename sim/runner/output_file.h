@@ -19,6 +19,36 @@ namespace sim {
 // the earlier file at path untouched and nothing else left behind.
 std::string write_whole(const std::string &path, const std::function<void(std::ostream &)> &fill);
 
+// The outputs of one run, put in place together: each written whole into
+// a new file beside its target, and all renamed over their targets only
+// once every one is written, so that a run that fails to write one output
+// leaves the earlier file at every output's path as it was. What was
+// written and not put in place is removed when the set ends, also by a
+// signal that ends the process. (A device or pipe is written as it is, at
+// once.)
+class OutputSet {
+ public:
+  OutputSet() = default;
+  OutputSet(const OutputSet &) = delete;
+  OutputSet &operator=(const OutputSet &) = delete;
+  ~OutputSet();
+
+  // Writes fill's text beside path, as write_whole does, but leaves it
+  // there; "" or why not, nothing of it left then.
+  std::string add(const std::string &path, const std::function<void(std::ostream &)> &fill);
+  // Puts every file added in its target's place; "" or why not for the
+  // first that could not be, at failed (the others stay as they were, as
+  // far as a rename allows).
+  std::string put_in_place(std::string &failed);
+
+ private:
+  struct File {
+    std::string path, partial;  // partial: beside path; empty once in place, or for a device
+    int slot;                   // where a signal's handler finds it, or -1
+  };
+  std::vector<File> files_;
+};
+
 // The same for a text already made.
 std::string write_whole(const std::string &path, const std::string &text);
 

@@ -233,6 +233,29 @@ TEST(HostileRun, AnOutputNotWrittenWholeLeavesTheEarlierFileAndNoPart) {
 #endif
 }
 
+// A run whose drawing cannot be written (a full device) writes no JSON
+// either: the earlier file at --json's path stays as it was, nothing
+// beside it.
+TEST(HostileRun, ARunThatCannotWriteOneOutputLeavesTheOthersEarlierFiles) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no /dev/full on Windows";
+#else
+  const quorne_test::TempDir temp;
+  const std::string scenario = temp.file("s.json"), json = temp.file("out.json");
+  std::ofstream(scenario) << six_holes().dump();
+  std::ofstream(json) << "earlier";
+  const RunResult r = quorne_test::run_program({quorne_test::runner_path(), "--module",
+                                                quorne_test::library_module_path(), "--json", json,
+                                                "--svg", "/dev/full", scenario});
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("quorne-sim: cannot write /dev/full: No space left on device"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_text(json).substr(0, 40), "earlier");
+  EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out.json", "s.json"}));
+#endif
+}
+
 // An output that would overwrite the scenario, or two outputs of one path,
 // however spelt (in --out-dir, also in another case), are refused before
 // the run: nothing is written.
@@ -358,7 +381,7 @@ TEST(HostileRun, ACodePageConverterThatCannotBeOpenedIsNamed) {
 
 // The scenario's description is the file's, not the runner's: a control
 // character in it can neither move the terminal nor start a line that
-// reads as a section of the transcript.
+// reads as a section of the transcript. Nor one in the file's name.
 TEST(HostileRun, TheDescriptionIsPrintedWithItsControlsEscaped) {
   nlohmann::json s = nlohmann::json::object();
   s["description"] = "plate\x1b[2J\r\n== end\n\x7f";
@@ -372,6 +395,19 @@ TEST(HostileRun, TheDescriptionIsPrintedWithItsControlsEscaped) {
       << r.out;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(r.out.find("\n== end\n"), r.out.rfind("\n== end\n")) << "one end section:\n" << r.out;
+#if !defined(_WIN32)  // a file's name there holds no control characters
+  // The file's name, the same.
+  const quorne_test::TempDir temp;
+  const std::string file = temp.file("plate\x1b[2J\n== end.json");
+  std::ofstream(file) << "{}";
+  const RunResult named = quorne_test::run_program(
+      {quorne_test::runner_path(), "--module", quorne_test::library_module_path(), file});
+  EXPECT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_NE(named.out.find("\nscenario: plate\\u001b[2J\\u000a== end.json\n"), std::string::npos)
+      << named.out;
+  EXPECT_EQ(named.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(named.out.find("\n== end\n"), named.out.rfind("\n== end\n")) << named.out;
+#endif
 }
 
 // The call trace is kept only for the JSON, which holds it; the

@@ -76,6 +76,47 @@ TEST(OutputFile, AWriteStoppedPartwayLeavesTheEarlierFileAndNoPart) {
   EXPECT_FALSE(fs::exists(fresh));
 }
 
+// A run's outputs go in place together: while one is not written, none
+// is, and the earlier files stay as they were with nothing beside them;
+// once all are, each replaces its earlier file.
+TEST(OutputFile, ASetOfOutputsIsPutInPlaceWholeOrNotAtAll) {
+  const quorne_test::TempDir temp;
+  const std::string a = temp.file("out.json"), b = temp.file("out.svg");
+  std::ofstream(a) << "earlier";
+  std::ofstream(b) << "earlier";
+  const std::vector<std::string> both = {"out.json", "out.svg"};
+  {
+    sim::OutputSet set;
+    EXPECT_EQ(set.add(a, [](std::ostream &out) { out << "{}"; }), "");
+    EXPECT_EQ(set.add(temp.file("none/out.svg"), [](std::ostream &out) { out << "<svg/>"; }),
+              "there is no folder " + temp.file("none"));
+    EXPECT_EQ(read_text(a), "earlier") << "not in place before the others are written";
+  }
+  EXPECT_EQ(read_text(a), "earlier");
+  EXPECT_EQ(names_in(temp.path()), both);
+  {
+    sim::OutputSet set;
+    EXPECT_EQ(set.add(a, [](std::ostream &out) { out << "{}"; }), "");
+    EXPECT_THROW(set.add(b,
+                         [](std::ostream &out) {
+                           fill_then(out, [] { throw std::runtime_error("stopped"); });
+                         }),
+                 std::runtime_error);
+  }
+  EXPECT_EQ(read_text(a), "earlier");
+  EXPECT_EQ(read_text(b), "earlier");
+  EXPECT_EQ(names_in(temp.path()), both);
+  sim::OutputSet set;
+  EXPECT_EQ(set.add(a, [](std::ostream &out) { out << "{}"; }), "");
+  EXPECT_EQ(set.add(b, [](std::ostream &out) { out << "<svg/>"; }), "");
+  EXPECT_EQ(read_text(b), "earlier");
+  std::string failed;
+  EXPECT_EQ(set.put_in_place(failed), "");
+  EXPECT_EQ(read_text(a), "{}");
+  EXPECT_EQ(read_text(b), "<svg/>");
+  EXPECT_EQ(names_in(temp.path()), both);
+}
+
 TEST(OutputFile, AFolderThatIsNotThereIsNamed) {
   const quorne_test::TempDir temp;
   EXPECT_EQ(sim::write_whole(temp.file("none/out.json"), "{}"),
@@ -104,6 +145,30 @@ TEST(OutputFile, ASignalPartwayLeavesTheEarlierFileAndNoPart) {
     EXPECT_EQ(read_text(target), "earlier") << "signal " << sig;
     EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"out.json"}) << "signal " << sig;
   }
+}
+
+// The same with one output written and waiting for the next: both new
+// files are removed.
+TEST(OutputFile, ASignalWhileASetIsWrittenLeavesEveryEarlierFileAndNoPart) {
+  const quorne_test::TempDir temp;
+  const std::string a = temp.file("out.json"), b = temp.file("out.svg");
+  std::ofstream(a) << "earlier";
+  std::ofstream(b) << "earlier";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sim::guard_output_signals();
+    sim::OutputSet set;
+    (void)set.add(a, [](std::ostream &out) { out << "{}"; });
+    (void)set.add(b, [](std::ostream &out) { fill_then(out, [] { (void)std::raise(SIGTERM); }); });
+    _exit(0);  // not reached: the signal ends the process
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(read_text(a), "earlier");
+  EXPECT_EQ(read_text(b), "earlier");
+  EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out.json", "out.svg"}));
 }
 
 // A device is written as it is, not replaced by a file.
