@@ -261,8 +261,8 @@ TEST(QuorneSetup, TheExampleAndTheBundleInstallNoTestTool) {
   const std::set<std::string> all = packages("");
   const std::set<std::string> example = packages("native");
   const std::set<std::string> dist = packages("native windows bundle");
-  for (const char *tool :
-       {"wine", "wine32:i386", "wine64", "valgrind", "clang", "gcovr", "clang-tidy"}) {
+  for (const char *tool : {"wine", "wine32:i386", "wine64", "valgrind", "clang", "gcovr",
+                           "clang-tidy", "libbenchmark-dev"}) {
     EXPECT_EQ(all.count(tool), 1u) << tool << " is installed by the test command";
     EXPECT_EQ(example.count(tool), 0u) << tool;
     EXPECT_EQ(dist.count(tool), 0u) << tool;
@@ -277,7 +277,7 @@ TEST(QuorneSetup, TheExampleAndTheBundleInstallNoTestTool) {
   std::set<std::string> joined;
   size_t listed = 0;
   for (const char *set :
-       {"native", "windows", "bundle", "wine", "pictures", "lint", "checks", "mutate"}) {
+       {"native", "windows", "bundle", "wine", "pictures", "lint", "checks", "mutate", "bench"}) {
     for (const std::string &p : packages(set)) {
       joined.insert(p);
       listed++;
