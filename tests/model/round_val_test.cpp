@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -220,6 +221,8 @@ TEST(RoundVal, PlacesBeyondTheTextGiveXBack) {
       {123.456, -2, 123.456}, {123.456, -40, 123.456}, {0.125, DECIMAL_MAX_PLACES, 0.125},
       {0.125, 1000, 0.125},   {-1e300, 100, -1e300},   {DBL_MAX, 50, DBL_MAX},
       {123.456, -1, 120.0},   {-125.0, -1, -130.0},
+      // A quotient from 2^52 up takes the written route, which rounds to tens too.
+      {46000000000000024.0, -1, 46000000000000016.0},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(Bits(RoundVal(c.x, kGuard, c.places)), Bits(c.want))
@@ -232,6 +235,10 @@ TEST(RoundVal, NonFiniteComesBackUnchanged) {
   EXPECT_EQ(RoundVal(INFINITY, kGuard, 2), INFINITY);
   EXPECT_EQ(RoundVal(-INFINITY, kGuard, 2), -INFINITY);
   EXPECT_TRUE(std::isnan(RoundVal(NAN, kGuard, 2)));
+  // A NaN keeps its sign and payload, the lowest bit and every bit alike.
+  for (uint64_t bits : {0xFFF8000000000001ull, 0x7FF8000000000001ull, 0x7FFFFFFFFFFFFFFFull}) {
+    EXPECT_EQ(Bits(RoundVal(refdec::FromBits(bits), kGuard, 2)), bits) << std::hex << bits;
+  }
 }
 
 }  // namespace
