@@ -6,10 +6,12 @@
 // over the magnitudes a drawing holds it must answer.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -166,6 +168,36 @@ TEST(DecimalFast, ScaleMatchesTheBigIntegers) {
         c.d == 0 ? 0.0 : DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), c.k);
     ASSERT_EQ(Bits(got), Bits(want)) << digits << "e" << c.k;
   }
+}
+
+// The nearest double is worked out in integers, so the floating-point
+// unit's rounding mode, whatever the host set it to, changes nothing:
+// products from 2^53 up, a tie among them, and quotients.
+TEST(DecimalFast, ScaleIsTheNearestInEveryRoundingMode) {
+  const struct {
+    uint64_t d;
+    int k;
+  } cases[] = {{(uint64_t{1} << 54) + 2, 0},  // halfway: to the even one, 2^54
+               {(uint64_t{1} << 60) + 1, 0},  {(uint64_t{1} << 60) - 1, 0},
+               {12345678901234567, 2},        {9999999999999999999u, 0},
+               {123456789, -3},               {7, -17}};
+  std::vector<double> want;
+  for (const auto &c : cases) {
+    std::string digits = std::to_string(c.d);
+    want.push_back(DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), c.k));
+  }
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (size_t i = 0; i < std::size(cases); i++) {
+      double got = 0;
+      bool fast = DecimalScaleFast(cases[i].d, cases[i].k, &got);
+      std::fesetround(FE_TONEAREST);
+      ASSERT_TRUE(fast) << cases[i].d << "e" << cases[i].k;
+      EXPECT_EQ(Bits(got), Bits(want[i])) << cases[i].d << "e" << cases[i].k << " mode " << mode;
+      std::fesetround(mode);
+    }
+  }
+  std::fesetround(FE_TONEAREST);
 }
 
 // RoundVal as a whole, the fast route and the text route agreeing: at
