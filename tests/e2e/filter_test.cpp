@@ -27,25 +27,32 @@ json Face(const std::string &name, double radius, json axis) {
 
 // Candidates for a WCS-mode selection, whose Z axis is (0, 0, 1).
 json FilterPart() {
-  return {
-      {"arcs",
-       {Arc("FULL", 5), Arc("ARC_359_9", 5, {0, 0, 1}, 0, 359.9),
-        Arc("FULL_REVERSED", 5, {0, 0, 1}, 360, 0), Arc("OPPOSITE", 5, {0, 0, -1}),
-        Arc("TILTED", 5, {1e-6, 0, 1}), Arc("TILT_BELOW_ROUNDING", 5, {1e-17, -1e-17, 1}),
-        Arc("D9_996", 4.998), Arc("D9_994", 4.997), Arc("D0_01", 0.005),
-        ArcRad("TURN_JUST_SHORT", 0, 6.283185307179585),
-        ArcRad("TURN_EXACT_FROM_1", 1, 7.283185307179586),
-        Arc("ARC_30_TO_389_9", 5, {0, 0, 1}, 30, 389.9), Arc("ARC_0_TO_400", 5, {0, 0, 1}, 0, 400),
-        Arc("AXIS_OFF_3E_15", 5, {3e-15, 0, 1}), Arc("AXIS_OFF_4E_15", 5, {0, -4e-15, 1}),
-        Arc("AXIS_OFF_Z", 5, {0, 0, -0.9999999999999}),
-        Arc("AXIS_OFF_Z_1E_14", 5, {0, 0, 0.99999999999999}),
-        Arc("AGAINST_OFF_Z_1E_14", 5, {0, 0, -0.99999999999999}), Arc("D10_005", 5.0025),
-        Arc("D9_995", 4.9975)}},
-      {"faces",
-       {Face("CYL_PARALLEL", 5, {0, 0, 1}), Face("CYL_OPPOSITE", 5, {0, 0, -1}),
-        Face("CYL_ACROSS", 5, {1, 0, 0}), Face("CYL_D9_994", 4.997, {0, 0, 1})}},
-      {"objects",
-       {{{"name", "A_LINE"}, {"kind", "line"}, {"start", {0, 0, 0}}, {"end", {1, 0, 0}}}}}};
+  return {{"arcs",
+           {Arc("FULL", 5),
+            Arc("ARC_359_9", 5, {0, 0, 1}, 0, 359.9),
+            Arc("FULL_REVERSED", 5, {0, 0, 1}, 360, 0),
+            Arc("OPPOSITE", 5, {0, 0, -1}),
+            Arc("TILTED", 5, {1e-6, 0, 1}),
+            Arc("TILT_BELOW_ROUNDING", 5, {1e-17, -1e-17, 1}),
+            Arc("D9_996", 4.998),
+            Arc("D9_994", 4.997),
+            Arc("D0_01", 0.005),
+            ArcRad("TURN_JUST_SHORT", 0, 6.283185307179585),
+            ArcRad("TURN_EXACT_FROM_1", 1, 7.283185307179586),
+            Arc("ARC_30_TO_389_9", 5, {0, 0, 1}, 30, 389.9),
+            Arc("ARC_0_TO_400", 5, {0, 0, 1}, 0, 400),
+            Arc("AXIS_OFF_3E_15", 5, {3e-15, 0, 1}),
+            Arc("AXIS_OFF_4E_15", 5, {0, -4e-15, 1}),
+            Arc("AXIS_OFF_Z", 5, {0, 0, -0.9999999999999}),
+            Arc("AXIS_OFF_Z_1E_14", 5, {0, 0, 0.99999999999999}),
+            Arc("AGAINST_OFF_Z_1E_14", 5, {0, 0, -0.99999999999999}),
+            Arc("D10_005", 5.0025),
+            Arc("D9_995", 4.9975)}},
+          {"faces",
+           {Face("CYL_PARALLEL", 5, {0, 0, 1}), Face("CYL_OPPOSITE", 5, {0, 0, -1}),
+            Face("CYL_ACROSS", 5, {1, 0, 0}), Face("CYL_D9_994", 4.997, {0, 0, 1})}},
+          {"objects",
+           {{{"name", "A_LINE"}, {"kind", "line"}, {"start", {0, 0, 0}}, {"end", {1, 0, 0}}}}}};
 }
 
 struct FilterCase {
@@ -139,20 +146,37 @@ TEST_F(CommandTest, FilterComparesTheRoundedDiameterWithTheLimitExactlyAtEveryPl
     bool passes;
   };
   const LimitCase cases[] = {
-      {0, 10, 9.5, true},          {0, 10, 9.49, false},        {0, 10, 10.49, true},
-      {0, 10, 10.5, false},        {1, 10, 9.95, true},         {1, 10, 9.94, false},
-      {1, 10, 10.04, true},        {1, 10, 10.05, false},       {3, 2.5, 2.4995, true},
-      {3, 2.5, 2.4994, false},     {3, 2.5004, 2.5, true},      {3, 2.5005, 2.5, false},
-      {9, 1, 1.0000000004, true},  {9, 1, 1.0000000005, false}, {9, 1, 0.9999999995, true},
+      {0, 10, 9.5, true},
+      {0, 10, 9.49, false},
+      {0, 10, 10.49, true},
+      {0, 10, 10.5, false},
+      {1, 10, 9.95, true},
+      {1, 10, 9.94, false},
+      {1, 10, 10.04, true},
+      {1, 10, 10.05, false},
+      {3, 2.5, 2.4995, true},
+      {3, 2.5, 2.4994, false},
+      {3, 2.5004, 2.5, true},
+      {3, 2.5005, 2.5, false},
+      {9, 1, 1.0000000004, true},
+      {9, 1, 1.0000000005, false},
+      {9, 1, 0.9999999995, true},
       {9, 1, 0.9999999994, false},
       // One unit of the last place apart, where the two rounded doubles lie
       // a little less than that unit apart: a tolerance of one unit (1e-9
       // at 9 places) would let them pass, either way round.
-      {1, 1.7, 1.8, false},        {1, 1.8, 1.7, false},        {2, 1.77, 1.78, false},
-      {2, 1.78, 1.77, false},      {3, 1.056, 1.057, false},    {4, 1.0007, 1.0008, false},
-      {5, 1.00035, 1.00036, false}, {6, 1.000007, 1.000008, false},
-      {7, 1.0000021, 1.0000022, false}, {8, 1.00000007, 1.00000008, false},
-      {9, 1.000000028, 1.000000029, false}, {9, 1.000000029, 1.000000028, false},
+      {1, 1.7, 1.8, false},
+      {1, 1.8, 1.7, false},
+      {2, 1.77, 1.78, false},
+      {2, 1.78, 1.77, false},
+      {3, 1.056, 1.057, false},
+      {4, 1.0007, 1.0008, false},
+      {5, 1.00035, 1.00036, false},
+      {6, 1.000007, 1.000008, false},
+      {7, 1.0000021, 1.0000022, false},
+      {8, 1.00000007, 1.00000008, false},
+      {9, 1.000000028, 1.000000029, false},
+      {9, 1.000000029, 1.000000028, false},
   };
   for (const LimitCase &c : cases) {
     SCOPED_TRACE("limit " + std::to_string(c.limit) + " at " + std::to_string(c.places) +
@@ -181,8 +205,10 @@ TEST_F(CommandTest, FilterComparesEveryComponentOfATiltedAxis) {
     bool passes;
   };
   const std::vector<AxisCase> cases = {
-      {"ALONG", {0.6, 0, 0.8}, true},        {"AGAINST", {-0.6, 0, -0.8}, true},
-      {"MIRRORED_X", {-0.6, 0, 0.8}, false}, {"MIRRORED_Z", {0.6, 0, -0.8}, false},
+      {"ALONG", {0.6, 0, 0.8}, true},
+      {"AGAINST", {-0.6, 0, -0.8}, true},
+      {"MIRRORED_X", {-0.6, 0, 0.8}, false},
+      {"MIRRORED_Z", {0.6, 0, -0.8}, false},
       {"ACROSS", {0.8, 0, -0.6}, false},
       // X one unit of the 14th place off, rounded less than that unit away.
       {"ALONG_OFF_X", {0.60000000000001, 0, 0.8}, false},
