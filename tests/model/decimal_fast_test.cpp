@@ -178,9 +178,12 @@ TEST(DecimalFast, ScaleIsTheNearestInEveryRoundingMode) {
     uint64_t d;
     int k;
   } cases[] = {{(uint64_t{1} << 54) + 2, 0},  // halfway: to the even one, 2^54
-               {(uint64_t{1} << 60) + 1, 0},  {(uint64_t{1} << 60) - 1, 0},
-               {12345678901234567, 2},        {9999999999999999999u, 0},
-               {123456789, -3},               {7, -17}};
+               {(uint64_t{1} << 60) + 1, 0},
+               {(uint64_t{1} << 60) - 1, 0},
+               {12345678901234567, 2},
+               {9999999999999999999u, 0},
+               {123456789, -3},
+               {7, -17}};
   std::vector<double> want;
   for (const auto &c : cases) {
     std::string digits = std::to_string(c.d);

@@ -218,9 +218,14 @@ TEST(RoundVal, PlacesBeyondTheTextGiveXBack) {
     int places;
     double want;
   } cases[] = {
-      {123.456, -2, 123.456}, {123.456, -40, 123.456}, {0.125, DECIMAL_MAX_PLACES, 0.125},
-      {0.125, 1000, 0.125},   {-1e300, 100, -1e300},   {DBL_MAX, 50, DBL_MAX},
-      {123.456, -1, 120.0},   {-125.0, -1, -130.0},
+      {123.456, -2, 123.456},
+      {123.456, -40, 123.456},
+      {0.125, DECIMAL_MAX_PLACES, 0.125},
+      {0.125, 1000, 0.125},
+      {-1e300, 100, -1e300},
+      {DBL_MAX, 50, DBL_MAX},
+      {123.456, -1, 120.0},
+      {-125.0, -1, -130.0},
       // A quotient from 2^52 up takes the written route, which rounds to tens too.
       {46000000000000024.0, -1, 46000000000000016.0},
   };
