@@ -47,6 +47,30 @@
 
 namespace {
 
+// Room kept for the destructors that run while memory run out is on its
+// way up: some take memory to give theirs back (nlohmann's json lists the
+// children it frees), and a destructor refused it would end the process
+// (it may not throw). Given back the first time an allocation fails while
+// an exception is on its way or being handled (a container's cleanup
+// destroys what it made inside a catch); any other failure is memory run
+// out, thrown.
+void *g_reserve = nullptr;
+constexpr size_t kReserveBytes = 16 << 20;
+
+void on_memory_refused() {
+  if ((std::uncaught_exceptions() > 0 || std::current_exception()) && g_reserve) {
+    std::free(g_reserve);
+    g_reserve = nullptr;
+    return;  // tried again, with the room given back
+  }
+  throw std::bad_alloc();
+}
+
+// The room taken again, when it was given back and can be.
+void keep_reserve() {
+  if (!g_reserve) g_reserve = std::malloc(kReserveBytes);
+}
+
 const char kUsage[] =
     "usage: quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO\n"
     "       quorne-sim [--module PATH] [--with-svg] --out-dir DIR SCENARIO...\n"
@@ -359,6 +383,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
               const std::string &dir, bool with_svg) {
   int worst = sim::kExitOk;
   for (const auto &scenario : scenarios) {
+    keep_reserve();  // given back if memory ran out for the one before
     sim::RunInfo info = sim::run_scenario(scenario, module);
     const std::string base = dir + "/" + stem(scenario);
     sim::OutputSet outputs;
@@ -501,6 +526,8 @@ int run(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  keep_reserve();
+  std::set_new_handler(on_memory_refused);
 #if defined(_WIN32)
   // The transcript's bytes are the same on every platform: no CR added.
   _setmode(_fileno(stdout), _O_BINARY);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -162,22 +163,19 @@ json tables_json(const Readback &rb) {
       for (const auto &notes : t.rows[0].cells) header.push_back(cell_text(notes));
     tables.push_back(json{{"top_left", {t.top_left.x, t.top_left.y}},
                           {"batches", t.batches},
-                          {"header", header},
-                          {"rows", rows}});
+                          {"header", std::move(header)},
+                          {"rows", std::move(rows)}});
   }
   return tables;
 }
 
-// Each number standing at a hole: the hole it marks and where it stands.
-json hole_numbers_json(const Readback &rb) {
-  json out = json::array();
-  for (const HoleNumber &h : rb.numbers)
-    out.push_back(json{{"number", h.note->text()},
-                       {"hole", utf8(h.hole->name)},
-                       {"diameter", h.diameter},
-                       {"at", {h.at.x, h.at.y}},
-                       {"view", h.view ? json(utf8(h.view->name)) : json(nullptr)}});
-  return out;
+// A number standing at a hole: the hole it marks and where it stands.
+json hole_number_json(const HoleNumber &h) {
+  return json{{"number", h.note->text()},
+              {"hole", utf8(h.hole->name)},
+              {"diameter", h.diameter},
+              {"at", {h.at.x, h.at.y}},
+              {"view", h.view ? json(utf8(h.view->name)) : json(nullptr)}};
 }
 
 }  // namespace
@@ -197,7 +195,9 @@ void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
       first);
   Readback rb;  // the tables and numbers as the transcript reads them
   read_back(w, rb);
-  write_field(out, "hole_numbers", hole_numbers_json(rb), first);
+  write_array(
+      out, "hole_numbers", rb.numbers,
+      [](const HoleNumber &h) -> std::optional<json> { return hole_number_json(h); }, first);
   write_array(
       out, "leaks", leaks(),
       [](const Allocation &a) -> std::optional<json> {

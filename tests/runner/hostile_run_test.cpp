@@ -256,6 +256,77 @@ TEST(HostileRun, ARunThatCannotWriteOneOutputLeavesTheOthersEarlierFiles) {
 #endif
 }
 
+// A batch of n holes in one selection, as bench/make_scenario holes writes it.
+nlohmann::json holes_scenario(int n) {
+  nlohmann::json arcs = nlohmann::json::array(), picks = nlohmann::json::array();
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "H" + std::to_string(i);
+    arcs.push_back({{"name", name},
+                    {"center", {20 * (i % 100), 20 * (i / 100), 0}},
+                    {"radius", (3 + i % 10) / 2.0}});
+    picks.push_back(name);
+  }
+  return {{"part", {{"arcs", arcs}}},
+          {"script",
+           {{{"dialog", "single"}},
+            {{"dialog", "point"}, {"point", {-50, -50, 0}}},
+            {{"dialog", "point"}, {"point", {-300, 400, 0}}},
+            {{"dialog", "menu"}},
+            {{"dialog", "class"}, {"picks", picks}},
+            {{"dialog", "class"}, {"action", "cancel"}}}}};
+}
+
+// One run with --json and --svg under address space limits a mebibyte
+// apart, from too little to read the scenario up to the first that is
+// enough: each run completes (exit 0, both outputs whole), or fails as
+// the runner's (exit 1, one line that says so), never ended by a signal;
+// a failed one leaves both earlier files as they were, and none leaves
+// anything beside them.
+TEST(HostileRun, UnderAnyMemoryLimitARunCompletesOrFailsLeavingTheEarlierFiles) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "ulimit -v is a POSIX shell's";
+#elif defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime takes more address space than ulimit -v leaves";
+#else
+  using quorne_test::shell_quote;
+  const quorne_test::TempDir temp;
+  const std::string scenario = temp.file("s.json"), json = temp.file("out.json"),
+                    svg = temp.file("out.svg");
+  std::ofstream(scenario) << holes_scenario(1000).dump();
+  const std::string run = "exec " + shell_quote(quorne_test::runner_path()) + " --module " +
+                          shell_quote(quorne_test::library_module_path()) + " --json " +
+                          shell_quote(json) + " --svg " + shell_quote(svg) + " " +
+                          shell_quote(scenario) + " >/dev/null";
+  int failed = 0, completed_at = 0;
+  for (int mib = 16; mib <= 1024 && !completed_at; ++mib) {
+    std::ofstream(json) << "earlier";
+    std::ofstream(svg) << "earlier";
+    const std::string line = "ulimit -v " + std::to_string(mib * 1024) + "; " + run;
+    const RunResult r = quorne_test::run_command("sh -c " + shell_quote(line));
+    const std::string at = std::to_string(mib) + " MiB: ";
+    ASSERT_TRUE(r.exit_code == 0 || r.exit_code == 1) << at << "exit " << r.exit_code << "\n"
+                                                      << r.err;
+    EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out.json", "out.svg", "s.json"}))
+        << at;
+    if (r.exit_code == 0) {
+      completed_at = mib;
+      EXPECT_EQ(r.err, "") << at;
+      const std::string j = read_text(json), d = read_text(svg);
+      EXPECT_EQ(j.substr(j.size() - std::min<size_t>(j.size(), 2)), "}\n") << at;
+      EXPECT_EQ(d.substr(d.size() - std::min<size_t>(d.size(), 7)), "</svg>\n") << at;
+      break;
+    }
+    ++failed;
+    EXPECT_EQ(r.err.rfind("quorne-sim: ", 0), 0u) << at << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << at << r.err;
+    EXPECT_EQ(read_text(json), "earlier") << at << r.err;
+    EXPECT_EQ(read_text(svg), "earlier") << at << r.err;
+  }
+  EXPECT_GT(failed, 0) << "16 MiB is not enough to read the scenario";
+  EXPECT_GT(completed_at, 0) << "no run completed under 1 GiB";
+#endif
+}
+
 // An output that would overwrite the scenario, or two outputs of one path,
 // however spelt (in --out-dir, also in another case), are refused before
 // the run: nothing is written.
