@@ -2,7 +2,8 @@
 // digest of a loaded object, the final part's JSON and the fault sweep's
 // diff all walk this one list, so that a new field is one line below; the
 // structured bindings at the end stop the build until a field added to
-// Object (or to its face, view or note) has its line here.
+// Object (or to its face, view or note) has its line here. The members of
+// a note's drafting preferences have a list of their own, guarded alike.
 #ifndef QUORNE_SIM_OBJECT_FIELDS_H
 #define QUORNE_SIM_OBJECT_FIELDS_H
 
@@ -76,6 +77,23 @@ void for_each_field(Visit &&visit) {
 #undef QUORNE_FIELD
 }
 
+// Calls visit(name, get) for every member of a set of drafting
+// preferences in turn, get(p) giving that member of p. Its comparisons
+// (== and bit for bit), the digest, the JSON and the transcript's list of
+// what differs walk this list; the binding below stops the build until a
+// member added to Prefs has its line here.
+template <class Visit>
+void for_each_pref(Visit &&visit) {
+#define QUORNE_PREF(member) \
+  visit(                    \
+      #member, [](const Prefs &p) -> const auto & { return p.member; })
+  QUORNE_PREF(mpi);
+  QUORNE_PREF(mpr);
+  QUORNE_PREF(radius_symbol);
+  QUORNE_PREF(diameter_symbol);
+#undef QUORNE_PREF
+}
+
 // Equal as == has it, a C array element by element.
 template <class T>
 bool same_field(const T &a, const T &b) {
@@ -89,7 +107,7 @@ bool same_field(const T (&a)[N], const T (&b)[N]) {
 }
 
 // Every member of the records above, by count: a member added to one of
-// them and not to the list fails to compile here.
+// them and not to its list fails to compile here.
 inline void every_member_is_listed(const Object &o) {
   [[maybe_unused]] const auto &[tag, kind, type, subtype, color, highlighted, alive, made,
                                 matrix_tag, arc, matrix, name, origin, face, view, line, note] = o;
@@ -101,6 +119,8 @@ inline void every_member_is_listed(const Object &o) {
       o.note.get();
   [[maybe_unused]] const auto &[a_matrix_tag, a_start, a_end, a_center, a_radius] = o.arc;
   [[maybe_unused]] const auto &[l_start, l_end] = o.line.get();
+  [[maybe_unused]] const auto &[p_mpi, p_mpr, p_radius_symbol, p_diameter_symbol] =
+      o.note->prefs.get();
 }
 
 }  // namespace sim

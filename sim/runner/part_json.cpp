@@ -23,18 +23,6 @@ using nlohmann::json;
 
 std::string utf8(const std::string &cp932) { return cp932_to_utf8_lossy(cp932); }
 
-json prefs_json(const Prefs &p) {
-  return json{{"alignment", p.mpi[kMpiAlignment]},
-              {"text_color", p.mpi[kMpiTextColor]},
-              {"char_size", p.mpr[kMprCharSize]},
-              {"aspect_ratio", p.mpr[kMprAspect]},
-              {"spacing_ratio", p.mpr[kMprSpacing]},
-              {"mpi", p.mpi},
-              {"mpr", p.mpr},
-              {"radius_symbol", utf8(p.radius_symbol)},
-              {"diameter_symbol", utf8(p.diameter_symbol)}};
-}
-
 template <size_t N>
 json arr(const double (&v)[N]) {
   json a = json::array();
@@ -59,6 +47,18 @@ json json_value(const std::vector<std::string> &lines) {
   return a;
 }
 json json_value(Kind k) { return kind_name(k); }
+
+// A preference set: the five a note's look depends on by name, then every
+// member as it is.
+json prefs_json(const Prefs &p) {
+  json j{{"alignment", p.mpi[kMpiAlignment]},
+         {"text_color", p.mpi[kMpiTextColor]},
+         {"char_size", p.mpr[kMprCharSize]},
+         {"aspect_ratio", p.mpr[kMprAspect]},
+         {"spacing_ratio", p.mpr[kMprSpacing]}};
+  for_each_pref([&](const char *member, auto get) { j[member] = json_value(get(p)); });
+  return j;
+}
 json json_value(const NotePrefs &p) { return prefs_json(p); }
 
 // The object's listed fields its kind prints, then what the JSON works out

@@ -73,11 +73,7 @@ struct Digest {
     for (const std::string &s : v) add(s);
   }
   void add(const NotePrefs &n) {
-    const Prefs &p = n;
-    add(p.mpi);
-    add(p.mpr);
-    add(p.radius_symbol);
-    add(p.diameter_symbol);
+    for_each_pref([&](const char *, auto get) { add(get(n.get())); });
   }
 };
 

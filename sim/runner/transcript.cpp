@@ -3,12 +3,15 @@
 // The final part as JSON is part_json.cpp's.
 #include "sim/runner/transcript.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <sstream>
 
 #include "sim/host_api.h"
+#include "sim/object_fields.h"
 #include "sim/runner/grid.h"
 #include "sim/runner/readback.h"
 #include "sim/text/cp932.h"
@@ -206,22 +209,46 @@ const char *kind_name(Kind kind) {
   return "unknown";
 }
 
-// Indices where two preference sets differ, as "mpi[30], mpr[44]".
+namespace {
+
+// The five preferences a note's line shows apart (alignment, text colour,
+// character size, aspect and spacing ratios).
+bool note_five(const char *member, size_t i) {
+  if (std::strcmp(member, "mpi") == 0) return i == kMpiAlignment || i == kMpiTextColor;
+  return std::strcmp(member, "mpr") == 0 &&
+         (i == kMprCharSize || i == kMprAspect || i == kMprSpacing);
+}
+
+// An array's differing indices, as "mpr[44]", each element compared bit for
+// bit: a NaN or a changed zero sign counts as a change.
+template <class T, size_t N>
+void add_differences(const char *member, const std::array<T, N> &a, const std::array<T, N> &b,
+                     bool skip_note_five, std::vector<std::string> &out) {
+  for (size_t i = 0; i < N; ++i) {
+    if (skip_note_five && note_five(member, i)) continue;
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
+    if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0)
+      out.push_back(std::string(member) + "[" + std::to_string(i) + "]");
+  }
+}
+
+// A text member that differs, by its name in words ("radius symbol").
+void add_differences(const char *member, const std::string &a, const std::string &b, bool,
+                     std::vector<std::string> &out) {
+  if (a == b) return;
+  std::string name = member;
+  std::replace(name.begin(), name.end(), '_', ' ');
+  out.push_back(name);
+}
+
+}  // namespace
+
+// Where two preference sets differ, as "mpi[30], mpr[44], radius symbol".
 std::vector<std::string> pref_differences(const Prefs &a, const Prefs &b, bool skip_note_five) {
   std::vector<std::string> out;
-  for (size_t i = 0; i < a.mpi.size(); ++i) {
-    if (skip_note_five && (i == kMpiAlignment || i == kMpiTextColor)) continue;
-    if (a.mpi[i] != b.mpi[i]) out.push_back("mpi[" + std::to_string(i) + "]");
-  }
-  for (size_t i = 0; i < a.mpr.size(); ++i) {
-    if (skip_note_five && (i == kMprCharSize || i == kMprAspect || i == kMprSpacing)) continue;
-    // Compared bit for bit: a NaN or a changed zero sign counts as a change.
-    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
-    if (std::memcmp(&a.mpr[i], &b.mpr[i], sizeof(double)) != 0)
-      out.push_back("mpr[" + std::to_string(i) + "]");
-  }
-  if (a.radius_symbol != b.radius_symbol) out.push_back("radius symbol");
-  if (a.diameter_symbol != b.diameter_symbol) out.push_back("diameter symbol");
+  for_each_pref([&](const char *member, auto get) {
+    add_differences(member, get(a), get(b), skip_note_five, out);
+  });
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Creating lines and drafting notes, and the drafting preferences: the
 // part's own (read only here) and those of one note.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "host/uf_model.h"
 #include "sim/gate.h"
 #include "sim/host_api.h"
+#include "sim/object_fields.h"
 
 using namespace sim;
 
@@ -40,11 +42,16 @@ bool box_finite(const std::vector<std::string> &lines, const Prefs &p) {
 
 // The same preferences bit for bit: a NaN, or a zero's sign, counts, so a
 // shared set never stands in for one that differs at all.
+template <class T, size_t N>
+bool same_bits(const std::array<T, N> &a, const std::array<T, N> &b) {
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
+  return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
+bool same_bits(const std::string &a, const std::string &b) { return a == b; }
 bool same_bits(const Prefs &a, const Prefs &b) {
-  return std::memcmp(a.mpi.data(), b.mpi.data(), sizeof a.mpi) == 0 &&
-         // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
-         std::memcmp(a.mpr.data(), b.mpr.data(), sizeof a.mpr) == 0 &&
-         a.radius_symbol == b.radius_symbol && a.diameter_symbol == b.diameter_symbol;
+  bool same = true;
+  for_each_pref([&](const char *, auto get) { same = same && same_bits(get(a), get(b)); });
+  return same;
 }
 
 // How many of the latest sets are kept for sharing: a table's cells come in

@@ -55,8 +55,9 @@ Object &new_object(Kind kind, int type) {
 }
 
 bool Prefs::operator==(const Prefs &o) const {
-  return mpi == o.mpi && mpr == o.mpr && radius_symbol == o.radius_symbol &&
-         diameter_symbol == o.diameter_symbol;
+  bool same = true;
+  for_each_pref([&](const char *, auto get) { same = same && get(*this) == get(o); });
+  return same;
 }
 
 const Prefs &zero_prefs() noexcept {
