@@ -10,10 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "sim/sim_api.h"
 #include "sim/status.h"
 #include "sim/text/cp932_bytes.h"
+#include "sim/trace.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -22,16 +24,20 @@ namespace sim {
 // is blamed on op: begin_call records op's name (a string literal: the
 // choke point knows an operation by the literal's address) and opens its
 // trace entry when tracing; set_args gives the entry the call's key
-// arguments; admit checks the session, counts the call and consults the
+// arguments (sim/trace.h's values); admit checks the session, counts the call and consults the
 // fault plan. admit answers a status when the call must not go on:
 // outside a session (misuse), or failed by the fault plan; the entry is
 // then already closed with it. enter does all three.
 SIM_API void begin_call(const char *op);
-SIM_API void set_args(std::string args);
+SIM_API void set_args(TraceValues args);
 SIM_API std::optional<int> admit(const char *op);
-SIM_API std::optional<int> enter(const char *op, std::string args);
-SIM_API void leave(int result);                   // closes the innermost open entry
-SIM_API void trace_out(const std::string &text);  // appends outputs to it
+SIM_API std::optional<int> enter(const char *op, TraceValues args);
+SIM_API void leave(int result);            // closes the innermost open entry
+SIM_API void trace_out(TraceValues outs);  // appends outputs to it
+template <class... V>
+void trace_out(TraceValue first, V &&...rest) {
+  trace_out(trace_values(std::move(first), std::forward<V>(rest)...));
+}
 // How many calls are open: taken before a call begins, so that a failure
 // closes that call's entry and never the enclosing one's.
 SIM_API size_t open_depth() noexcept;
@@ -43,11 +49,11 @@ SIM_API int host_failed(const char *op, size_t depth, const char *what) noexcept
 
 // Runs one host operation: choke point, then body() when the call may go
 // on; no exception leaves it, not even from args(), which makes the call's
-// key arguments as text. Answers the body's result, or the early one.
-inline std::string no_args() { return std::string(); }
+// key arguments as trace values. Answers the body's result, or the early one.
+inline TraceValues no_args() { return TraceValues(); }
 
 // Whether calls are traced now. With the trace off, neither a call's key
-// arguments nor its outputs are made into text: no one would read them.
+// arguments nor its outputs are made into values: no one would read them.
 inline bool tracing() { return world().tracing; }
 
 template <class Args, class Body>
@@ -110,20 +116,14 @@ SIM_API int check_text(const char *s, size_t max_len, const char *what);
 // whatever the text, where a sanitizer sees it. Answers the length written.
 SIM_API size_t write_text(char *out, size_t size, std::string_view text);
 
-// Argument text for the trace. An entry's args name every argument the
-// host acts on, in the operation's parameter order, separated by ", ";
-// an argument made of several values is bracketed or quoted, so the
-// separators between arguments are those outside brackets and quotes.
-SIM_API std::string text_arg(const char *s);          // quoted, or NULL
-SIM_API std::string vec_arg(const double *v, int n);  // (x, y, z), or NULL
-SIM_API std::string tag_arg(tag_t t);
 // A pointer the host keeps or hands back (a callback, user data) by its
-// identity: "@N", N counting the distinct pointers of the run in the order
-// first seen, so that a trace names the same pointer the same way in every
-// run; NULL for the null pointer.
-SIM_API std::string ptr_arg(const void *p);
+// identity, for the trace: @N, N counting the distinct pointers of the run
+// in the order first seen, so that a trace names the same pointer the same
+// way in every run; Null for the null pointer. The other values an entry
+// holds are made with sim/trace.h's makers.
+SIM_API TraceValue ptr_arg(const void *p);
 template <class Fn>
-std::string fn_arg(Fn *f) {
+TraceValue fn_arg(Fn *f) {
   return ptr_arg(reinterpret_cast<const void *>(f));
 }
 

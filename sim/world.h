@@ -8,9 +8,9 @@
 // add_view, set_wcs, ...), then set the plain fields below directly
 // (has_part, listing_openable, prefs, fail_messages, script, faults).
 // Reading it back (the transcript): events, in order, say what the user
-// saw; trace holds every host call; objects with made == true and
-// alive == true are what the command left in the part; marks are the
-// undo marks left; leaks() (host_api.h) lists unreleased arrays.
+// saw; trace holds every host call (sim/trace.h); objects with made ==
+// true and alive == true are what the command left in the part; marks are
+// the undo marks left; leaks() (host_api.h) lists unreleased arrays.
 //
 // Text fields hold code page 932 bytes wherever the text came from the
 // library or names an object; the host's own words are plain ASCII.
@@ -33,6 +33,7 @@
 
 #include "host/uf_defs.h"
 #include "sim/sim_api.h"
+#include "sim/trace.h"
 #include "sim/util/array_view.h"
 #include "sim/util/block_list.h"
 #include "sim/util/call_counts.h"
@@ -245,15 +246,6 @@ struct Fault {
   int nth = 1;              // 1-based count of that op's (or of all) calls
   bool persistent = false;  // false: only the nth call fails
   int status = 1;           // nonzero, positive or negative
-};
-
-struct TraceEntry {
-  std::string op;
-  std::string args;       // every argument the host acts on, as text, in order
-                          // (sim/gate.h says how), then " -> " and outputs
-  int result = 0;         // status, answer, or tag for tag-answering calls
-  bool injected = false;  // the result came from the fault plan
-  int depth = 0;          // 1 and more: made from inside a dialog's callback
 };
 
 // What the user saw and what went wrong, in order; the runner prints these.

@@ -240,7 +240,7 @@ void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
       out, "trace", w.trace,
       [](const TraceEntry &t) -> std::optional<json> {
         return json{{"op", t.op},
-                    {"args", utf8(t.args)},
+                    {"args", utf8(call_text(t))},
                     {"result", t.result},
                     {"injected", t.injected},
                     {"depth", t.depth}};

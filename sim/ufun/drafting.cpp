@@ -85,29 +85,32 @@ bool in_range(const int *mpi, const double *mpr) {
 
 // Which of the preferences a note is given, besides the five a note's look
 // is set by, differ from the part's own: "others as the part's", or the
-// first few that differ.
-std::string others_than_part(const int *mpi, const double *mpr, const char *radius,
-                             const char *diameter) {
+// first few that differ, "others differ (mpi 3, radius symbol, ...)".
+TraceValue others_than_part(const int *mpi, const double *mpr, const char *radius,
+                            const char *diameter) {
   const Prefs &part = world().prefs;
-  std::vector<std::string> differ;
+  TraceValues differ;
   for (int k = 0; k < UF_DRF_MPI_SIZE; ++k)
     if (k != kMpiAlignment && k != kMpiTextColor && mpi[k] != part.mpi[k])
-      differ.push_back("mpi " + std::to_string(k));
+      differ.push_back(named(TraceWord::Mpi, int_value(k)));
   for (int k = 0; k < UF_DRF_MPR_SIZE; ++k)
     if (k != kMprCharSize && k != kMprAspect && k != kMprSpacing &&
         // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): a NaN or a zero's sign counts
         std::memcmp(&mpr[k], &part.mpr[k], sizeof(double)) != 0)
-      differ.push_back("mpr " + std::to_string(k));
+      differ.push_back(named(TraceWord::Mpr, int_value(k)));
   auto symbol_differs = [](const char *s, const std::string &own) {
     long n = s ? bounded_len(s, UF_DRF_SYMBOL_BUFSIZE) : -1;
     return n < 0 || own.compare(0, std::string::npos, s, static_cast<size_t>(n)) != 0;
   };
-  if (symbol_differs(radius, part.radius_symbol)) differ.push_back("radius symbol");
-  if (symbol_differs(diameter, part.diameter_symbol)) differ.push_back("diameter symbol");
-  if (differ.empty()) return "others as the part's";
-  std::string out = "others differ (";
-  for (size_t i = 0; i < differ.size() && i < 4; ++i) out += (i ? ", " : "") + differ[i];
-  return out + (differ.size() > 4 ? ", ...)" : ")");
+  if (symbol_differs(radius, part.radius_symbol)) differ.push_back(word_value("radius symbol"));
+  if (symbol_differs(diameter, part.diameter_symbol))
+    differ.push_back(word_value("diameter symbol"));
+  if (differ.empty()) return word_value("others as the part's");
+  if (differ.size() > 4) {
+    differ.resize(4);
+    differ.push_back(word_value("..."));
+  }
+  return named(TraceWord::OthersDiffer, group_value(TraceValue::Kind::Tuple, std::move(differ)));
 }
 
 void copy_symbol(char *out, const std::string &s) { write_text(out, UF_DRF_SYMBOL_BUFSIZE, s); }
@@ -116,9 +119,10 @@ void copy_symbol(char *out, const std::string &s) { write_text(out, UF_DRF_SYMBO
 
 extern "C" SIM_HOST int UF_CURVE_create_line(UF_CURVE_line_p_t line_data, tag_p_t line) {
   auto args = [&] {
-    return line_data
-               ? vec_arg(line_data->start_point, 3) + " .. " + vec_arg(line_data->end_point, 3)
-               : std::string("NULL");
+    if (!line_data) return trace_values(null_value());
+    return trace_values(
+        group_value(TraceValue::Kind::Range, trace_values(numbers_value(line_data->start_point, 3),
+                                                          numbers_value(line_data->end_point, 3))));
   };
   return guarded("UF_CURVE_create_line", args, [&]() -> int {
     if (!line_data || !line) return kBadArgument;
@@ -129,7 +133,7 @@ extern "C" SIM_HOST int UF_CURVE_create_line(UF_CURVE_line_p_t line_data, tag_p_
     Object &o = create(Kind::Line, UF_line_type);
     o.line = copy;
     *line = o.tag;
-    if (tracing()) trace_out("tag " + tag_arg(o.tag));
+    if (tracing()) trace_out(named(TraceWord::Tag, tag_value(o.tag)));
     return 0;
   });
 }
@@ -152,10 +156,13 @@ extern "C" SIM_HOST int UF_DRF_ask_preferences(int mpi[UF_DRF_MPI_SIZE],
 extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[][MAX_LINE_BUFSIZE],
                                            double origin_3d[3], int orientation, tag_p_t note_tag) {
   auto args = [&] {
-    std::string a = std::to_string(num_lines_text);
+    TraceValues a = trace_values(int_value(num_lines_text));
     if (text_string && num_lines_text > 0 && bounded_len(text_string[0], MAX_LINE_BUFSIZE) >= 0)
-      a += ", " + text_arg(text_string[0]) + (num_lines_text > 1 ? " ..." : "");
-    return a + ", " + vec_arg(origin_3d, 3) + ", " + std::to_string(orientation);
+      a.push_back(num_lines_text > 1 ? followed_by(text_value(text_string[0]), TraceWord::More)
+                                     : text_value(text_string[0]));
+    a.push_back(numbers_value(origin_3d, 3));
+    a.push_back(int_value(orientation));
+    return a;
   };
   return guarded("UF_DRF_create_note", args, [&]() -> int {
     if (num_lines_text < 1 || !text_string || !origin_3d || !note_tag) return kBadArgument;
@@ -181,7 +188,7 @@ extern "C" SIM_HOST int UF_DRF_create_note(int num_lines_text, char text_string[
     o.note->orientation = orientation;
     o.note->prefs = prefs;
     *note_tag = o.tag;
-    if (tracing()) trace_out("tag " + tag_arg(o.tag));
+    if (tracing()) trace_out(named(TraceWord::Tag, tag_value(o.tag)));
     return 0;
   });
 }
@@ -191,13 +198,15 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
                                                       char radius_value[UF_DRF_SYMBOL_BUFSIZE],
                                                       char diameter_value[UF_DRF_SYMBOL_BUFSIZE]) {
   auto args = [&] {
-    std::string a = tag_arg(drf_object);
-    if (mpi && mpr)
-      a += ", align " + std::to_string(mpi[kMpiAlignment]) + ", colour " +
-           std::to_string(mpi[kMpiTextColor]) + ", size " + number_text(mpr[kMprCharSize]) +
-           ", aspect " + number_text(mpr[kMprAspect]) + ", spacing " +
-           number_text(mpr[kMprSpacing]) + ", " +
-           others_than_part(mpi, mpr, radius_value, diameter_value);
+    TraceValues a = trace_values(tag_value(drf_object));
+    if (mpi && mpr) {
+      a.push_back(named(TraceWord::Align, int_value(mpi[kMpiAlignment])));
+      a.push_back(named(TraceWord::Colour, int_value(mpi[kMpiTextColor])));
+      a.push_back(named(TraceWord::Size, number_value(mpr[kMprCharSize])));
+      a.push_back(named(TraceWord::Aspect, number_value(mpr[kMprAspect])));
+      a.push_back(named(TraceWord::Spacing, number_value(mpr[kMprSpacing])));
+      a.push_back(others_than_part(mpi, mpr, radius_value, diameter_value));
+    }
     return a;
   };
   return guarded("UF_DRF_set_object_preferences", args, [&]() -> int {
@@ -223,7 +232,7 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
     const Vec3 anchor = anchor_after(o->note->origin, o->note->lines, o->note->prefs, p);
     if (!finite3(anchor.data())) return kBadArgument;  // a box too far from where it stands
     change_note_prefs(drf_object, shared_prefs(p), anchor);
-    if (tracing()) trace_out("origin " + vec_arg(anchor.data(), 3));
+    if (tracing()) trace_out(named(TraceWord::Origin, numbers_value(anchor.data(), 3)));
     return 0;
   });
 }
@@ -231,7 +240,7 @@ extern "C" SIM_HOST int UF_DRF_set_object_preferences(tag_t drf_object, int mpi[
 extern "C" SIM_HOST int UF_DRF_set_origin(tag_t drf_object, double origin_3d[3]) {
   return guarded(
       "UF_DRF_set_origin",
-      [&] { return std::string(tag_arg(drf_object) + ", " + vec_arg(origin_3d, 3)); },
+      [&] { return trace_values(tag_value(drf_object), numbers_value(origin_3d, 3)); },
       [&]() -> int {
         Object *o = lookup(drf_object);
         if (!o) return kBadTag;

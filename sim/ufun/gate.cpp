@@ -131,11 +131,11 @@ void begin_call(const char *op) {
   }
 }
 
-void set_args(std::string args) {
+void set_args(TraceValues args) {
   if (TraceEntry *e = open_entry()) e->args = std::move(args);
 }
 
-std::optional<int> enter(const char *op, std::string args) {
+std::optional<int> enter(const char *op, TraceValues args) {
   begin_call(op);
   set_args(std::move(args));
   return admit(op);
@@ -206,10 +206,12 @@ void leave(int result) {
   w.open_ops.pop_back();
 }
 
-void trace_out(const std::string &text) {
+void trace_out(TraceValues outs) {
   if (TraceEntry *e = open_entry()) {
-    e->args += e->args.empty() ? "-> " : " -> ";
-    e->args += text;
+    if (e->outs.empty())
+      e->outs = std::move(outs);
+    else
+      e->outs.insert(e->outs.end(), outs.begin(), outs.end());
   }
 }
 
@@ -261,28 +263,11 @@ Object *lookup(tag_t tag) {
   return o;
 }
 
-std::string text_arg(const char *s) {
-  if (!s) return "NULL";
-  return "\"" + std::string(s) + "\"";
-}
-
-std::string vec_arg(const double *v, int n) {
-  if (!v) return "NULL";
-  std::string out = "(";
-  for (int k = 0; k < n; ++k) {
-    if (k) out += ", ";
-    out += number_text(v[k]);
-  }
-  return out + ")";
-}
-
-std::string tag_arg(tag_t t) { return std::to_string(t); }
-
-std::string ptr_arg(const void *p) {
-  if (!p) return "NULL";
+TraceValue ptr_arg(const void *p) {
+  if (!p) return null_value();
   auto &names = world().pointer_names;
   auto it = names.emplace(p, static_cast<int>(names.size()) + 1).first;
-  return "@" + std::to_string(it->second);
+  return pointer_value(it->second);
 }
 
 }  // namespace sim

@@ -26,17 +26,20 @@ int need(tag_t tag, Kind kind, Object *&out) {
 
 extern "C" SIM_HOST int UF_CURVE_ask_arc_data(tag_t arc, UF_CURVE_arc_p_t arc_data) {
   return guarded(
-      "UF_CURVE_ask_arc_data", [&] { return std::string(tag_arg(arc)); },
+      "UF_CURVE_ask_arc_data", [&] { return trace_values(tag_value(arc)); },
       [&]() -> int {
         Object *o;
         if (int s = need(arc, Kind::Arc, o)) return s;
         if (!arc_data) return kBadArgument;
         *arc_data = o->arc;
         if (tracing())
-          trace_out("matrix " + tag_arg(o->arc.matrix_tag) + ", angles " +
-                    number_text(o->arc.start_angle) + " .. " + number_text(o->arc.end_angle) +
-                    ", centre " + vec_arg(o->arc.arc_center, 3) + ", radius " +
-                    number_text(o->arc.radius));
+          trace_out(
+              named(TraceWord::Matrix, tag_value(o->arc.matrix_tag)),
+              named(TraceWord::Angles, group_value(TraceValue::Kind::Range,
+                                                   trace_values(number_value(o->arc.start_angle),
+                                                                number_value(o->arc.end_angle)))),
+              named(TraceWord::Centre, numbers_value(o->arc.arc_center, 3)),
+              named(TraceWord::Radius, number_value(o->arc.radius)));
         return 0;
       });
 }
@@ -45,7 +48,7 @@ extern "C" SIM_HOST int UF_MODL_ask_face_data(tag_t face, int *type, double poin
                                               double box[6], double *radius, double *rad_data,
                                               int *norm_dir) {
   return guarded(
-      "UF_MODL_ask_face_data", [&] { return std::string(tag_arg(face)); },
+      "UF_MODL_ask_face_data", [&] { return trace_values(tag_value(face)); },
       [&]() -> int {
         Object *o;
         if (int s = need(face, Kind::Face, o)) return s;
@@ -59,8 +62,9 @@ extern "C" SIM_HOST int UF_MODL_ask_face_data(tag_t face, int *type, double poin
         *rad_data = f.rad_data;
         *norm_dir = f.norm_dir;
         if (tracing())
-          trace_out("point " + vec_arg(point, 3) + ", dir " + vec_arg(dir, 3) + ", radius " +
-                    number_text(f.radius));
+          trace_out(named(TraceWord::Point, numbers_value(point, 3)),
+                    named(TraceWord::Dir, numbers_value(dir, 3)),
+                    named(TraceWord::Radius, number_value(f.radius)));
         return 0;
       });
 }
@@ -69,34 +73,34 @@ extern "C" SIM_HOST int UF_CSYS_ask_wcs(tag_p_t wcs) {
   return guarded("UF_CSYS_ask_wcs", no_args, [&]() -> int {
     if (!wcs) return kBadArgument;
     *wcs = world().wcs;
-    if (tracing()) trace_out(tag_arg(*wcs));
+    if (tracing()) trace_out(tag_value(*wcs));
     return 0;
   });
 }
 
 extern "C" SIM_HOST int UF_CSYS_ask_matrix_of_object(tag_t object, tag_p_t matrix_id) {
   return guarded(
-      "UF_CSYS_ask_matrix_of_object", [&] { return std::string(tag_arg(object)); },
+      "UF_CSYS_ask_matrix_of_object", [&] { return trace_values(tag_value(object)); },
       [&]() -> int {
         Object *o = lookup(object);
         if (!o) return kBadTag;
         if (!matrix_id) return kBadArgument;
         if (o->kind != Kind::Csys && o->kind != Kind::Arc) return kWrongType;
         *matrix_id = o->matrix_tag;
-        if (tracing()) trace_out(tag_arg(*matrix_id));
+        if (tracing()) trace_out(tag_value(*matrix_id));
         return 0;
       });
 }
 
 extern "C" SIM_HOST int UF_CSYS_ask_matrix_values(tag_t matrix_id, double matrix_values[9]) {
   return guarded(
-      "UF_CSYS_ask_matrix_values", [&] { return std::string(tag_arg(matrix_id)); },
+      "UF_CSYS_ask_matrix_values", [&] { return trace_values(tag_value(matrix_id)); },
       [&]() -> int {
         Object *o;
         if (int s = need(matrix_id, Kind::Matrix, o)) return s;
         if (!matrix_values) return kBadArgument;
         for (int k = 0; k < 9; ++k) matrix_values[k] = o->matrix[k];
-        if (tracing()) trace_out(vec_arg(matrix_values, 9));
+        if (tracing()) trace_out(numbers_value(matrix_values, 9));
         return 0;
       });
 }
@@ -106,8 +110,8 @@ extern "C" SIM_HOST int UF_CSYS_map_point(int input_csys, double input_point[3],
   return guarded(
       "UF_CSYS_map_point",
       [&] {
-        return std::string(std::to_string(input_csys) + ", " + vec_arg(input_point, 3) + ", " +
-                           std::to_string(output_csys));
+        return trace_values(int_value(input_csys), numbers_value(input_point, 3),
+                            int_value(output_csys));
       },
       [&]() -> int {
         auto known = [](int c) { return c == UF_CSYS_ROOT_COORDS || c == UF_CSYS_ROOT_WCS_COORDS; };
@@ -117,18 +121,18 @@ extern "C" SIM_HOST int UF_CSYS_map_point(int input_csys, double input_point[3],
         if (input_csys == UF_CSYS_ROOT_WCS_COORDS) p = wcs_to_abs(p);
         if (output_csys == UF_CSYS_ROOT_WCS_COORDS) p = abs_to_wcs(p);
         for (int k = 0; k < 3; ++k) output_point[k] = p[k];
-        if (tracing()) trace_out(vec_arg(output_point, 3));
+        if (tracing()) trace_out(numbers_value(output_point, 3));
         return 0;
       });
 }
 
 extern "C" SIM_HOST int UF_MTX3_z_vec(const double mtx[9], double z_vec[3]) {
   return guarded(
-      "UF_MTX3_z_vec", [&] { return std::string(vec_arg(mtx, 9)); },
+      "UF_MTX3_z_vec", [&] { return trace_values(numbers_value(mtx, 9)); },
       [&]() -> int {
         if (!mtx || !z_vec) return kBadArgument;
         for (int k = 0; k < 3; ++k) z_vec[k] = mtx[6 + k];
-        if (tracing()) trace_out(vec_arg(z_vec, 3));
+        if (tracing()) trace_out(numbers_value(z_vec, 3));
         return 0;
       });
 }
@@ -137,14 +141,14 @@ extern "C" SIM_HOST int UF_MTX3_vec_multiply_t(const double vec[3], const double
                                                double vec_product[3]) {
   return guarded(
       "UF_MTX3_vec_multiply_t",
-      [&] { return std::string(vec_arg(vec, 3) + ", " + vec_arg(mtx, 9)); },
+      [&] { return trace_values(numbers_value(vec, 3), numbers_value(mtx, 9)); },
       [&]() -> int {
         if (!vec || !mtx || !vec_product) return kBadArgument;
         double out[3];
         for (int j = 0; j < 3; ++j)
           out[j] = vec[0] * mtx[j] + vec[1] * mtx[3 + j] + vec[2] * mtx[6 + j];
         for (int j = 0; j < 3; ++j) vec_product[j] = out[j];
-        if (tracing()) trace_out(vec_arg(vec_product, 3));
+        if (tracing()) trace_out(numbers_value(vec_product, 3));
         return 0;
       });
 }

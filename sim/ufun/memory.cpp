@@ -31,9 +31,9 @@ extern "C" SIM_HOST void UF_free(void *data) {
   // Traced as the address's place among the live arrays, not the address
   // itself, so that traces compare equal from run to run.
   auto arg = [&] {
-    return std::string(data == nullptr                   ? "NULL"
-                       : world().allocations.count(data) ? "host array"
-                                                         : "unknown pointer");
+    return trace_values(data == nullptr                   ? null_value()
+                        : world().allocations.count(data) ? word_value("host array")
+                                                          : word_value("unknown pointer"));
   };
   guarded("UF_free", arg, [&]() -> int {
     if (data == nullptr) return 0;  // releasing nothing is harmless

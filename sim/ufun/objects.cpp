@@ -10,36 +10,35 @@ using namespace sim;
 
 extern "C" SIM_HOST int UF_OBJ_ask_type_and_subtype(tag_t object, int *type, int *subtype) {
   return guarded(
-      "UF_OBJ_ask_type_and_subtype", [&] { return std::string(tag_arg(object)); },
+      "UF_OBJ_ask_type_and_subtype", [&] { return trace_values(tag_value(object)); },
       [&]() -> int {
         Object *o = lookup(object);
         if (!o) return kBadTag;
         if (!type || !subtype) return kBadArgument;
         *type = o->type;
         *subtype = o->subtype;
-        if (tracing()) trace_out(std::to_string(o->type) + ", " + std::to_string(o->subtype));
+        if (tracing()) trace_out(int_value(o->type), int_value(o->subtype));
         return 0;
       });
 }
 
 extern "C" SIM_HOST int UF_OBJ_ask_name(tag_t object, char name[UF_OBJ_NAME_BUFSIZE]) {
   return guarded(
-      "UF_OBJ_ask_name", [&] { return std::string(tag_arg(object)); },
+      "UF_OBJ_ask_name", [&] { return trace_values(tag_value(object)); },
       [&]() -> int {
         Object *o = lookup(object);
         if (!o) return kBadTag;
         if (!name) return kBadArgument;
         if (o->name.empty()) return kNoName;
         write_text(name, UF_OBJ_NAME_BUFSIZE, o->name);
-        trace_out(text_arg(name));
+        trace_out(text_value(name));
         return 0;
       });
 }
 
 extern "C" SIM_HOST int UF_OBJ_set_color(tag_t object, int color) {
   return guarded(
-      "UF_OBJ_set_color",
-      [&] { return std::string(tag_arg(object) + ", " + std::to_string(color)); },
+      "UF_OBJ_set_color", [&] { return trace_values(tag_value(object), int_value(color)); },
       [&]() -> int {
         if (!lookup(object)) return kBadTag;
         if (color < 1 || color > 216) return kBadArgument;
@@ -51,7 +50,7 @@ extern "C" SIM_HOST int UF_OBJ_set_color(tag_t object, int color) {
 extern "C" SIM_HOST int UF_DISP_set_highlight(tag_t object, int highlight) {
   return guarded(
       "UF_DISP_set_highlight",
-      [&] { return std::string(tag_arg(object) + ", " + std::to_string(highlight)); },
+      [&] { return trace_values(tag_value(object), int_value(highlight)); },
       [&]() -> int {
         Object *o = lookup(object);
         if (!o) return kBadTag;

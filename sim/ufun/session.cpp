@@ -81,7 +81,7 @@ extern "C" SIM_HOST int UF_terminate(void) {
 extern "C" SIM_HOST tag_t UF_PART_ask_display_part(void) {
   const size_t depth = open_depth();
   try {
-    if (enter("UF_PART_ask_display_part", "")) return NULL_TAG;  // outside a session
+    if (enter("UF_PART_ask_display_part", no_args())) return NULL_TAG;  // outside a session
     World &w = world();
     tag_t part = w.has_part ? w.part_tag : NULL_TAG;
     leave(static_cast<int>(part));
@@ -96,7 +96,7 @@ extern "C" SIM_HOST tag_t UF_PART_ask_display_part(void) {
 
 extern "C" SIM_HOST int UF_get_fail_message(int fail_code, char message[UF_UI_MAX_STRING_BUFSIZE]) {
   return guarded(
-      "UF_get_fail_message", [&] { return std::string(std::to_string(fail_code)); },
+      "UF_get_fail_message", [&] { return trace_values(int_value(fail_code)); },
       [&]() -> int {
         if (!message) return kBadArgument;
         World &w = world();
@@ -112,15 +112,14 @@ extern "C" SIM_HOST int UF_get_fail_message(int fail_code, char message[UF_UI_MA
           result = kUnknownCode;
         }
         write_text(message, UF_UI_MAX_STRING_BUFSIZE, text);
-        trace_out(text_arg(message));
+        trace_out(text_value(message));
         return result;
       });
 }
 
 extern "C" SIM_HOST int UF_print_syslog(const char *text, logical time_stamp) {
   return guarded(
-      "UF_print_syslog",
-      [&] { return std::string(text_arg(text) + ", " + std::to_string(time_stamp)); },
+      "UF_print_syslog", [&] { return trace_values(text_value(text), int_value(time_stamp)); },
       [&]() -> int {
         if (!text) return kBadArgument;
         if (int bad = check_text(text, 0, "the text")) return bad;

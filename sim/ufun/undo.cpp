@@ -128,8 +128,7 @@ using namespace sim;
 extern "C" SIM_HOST int UF_UNDO_set_mark(UF_UNDO_mark_visibility_t visibility, const char *name,
                                          UF_UNDO_mark_id_t *mark_id) {
   return guarded(
-      "UF_UNDO_set_mark",
-      [&] { return std::string(std::to_string(visibility) + ", " + text_arg(name)); },
+      "UF_UNDO_set_mark", [&] { return trace_values(int_value(visibility), text_value(name)); },
       [&]() -> int {
         if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
           return kBadArgument;
@@ -138,7 +137,7 @@ extern "C" SIM_HOST int UF_UNDO_set_mark(UF_UNDO_mark_visibility_t visibility, c
         Mark m{w.next_mark_id++, name ? name : "", visibility == UF_UNDO_visible, w.journal.size()};
         w.marks.push_back(m);
         *mark_id = m.id;
-        trace_out("mark " + std::to_string(m.id));
+        trace_out(named(TraceWord::Mark, int_value(m.id)));
         return 0;
       });
 }
@@ -146,7 +145,7 @@ extern "C" SIM_HOST int UF_UNDO_set_mark(UF_UNDO_mark_visibility_t visibility, c
 extern "C" SIM_HOST int UF_UNDO_undo_to_last_mark(UF_UNDO_mark_visibility_t visibility,
                                                   UF_UNDO_mark_id_t *mark_id) {
   return guarded(
-      "UF_UNDO_undo_to_last_mark", [&] { return std::string(std::to_string(visibility)); },
+      "UF_UNDO_undo_to_last_mark", [&] { return trace_values(int_value(visibility)); },
       [&]() -> int {
         if (!mark_id || (visibility != UF_UNDO_visible && visibility != UF_UNDO_invisible))
           return kBadArgument;
@@ -157,16 +156,16 @@ extern "C" SIM_HOST int UF_UNDO_undo_to_last_mark(UF_UNDO_mark_visibility_t visi
         roll_back_to(w.marks[i].journal_pos);
         w.marks.resize(static_cast<size_t>(i) + 1);  // the mark itself stays
         *mark_id = w.marks[i].id;
-        trace_out("mark " + std::to_string(*mark_id) + ", " + std::to_string(w.last_undo_steps) +
-                  " changes undone");
+        trace_out(named(TraceWord::Mark, int_value(*mark_id)),
+                  followed_by(int_value(static_cast<long long>(w.last_undo_steps)),
+                              TraceWord::ChangesUndone));
         return 0;
       });
 }
 
 extern "C" SIM_HOST int UF_UNDO_delete_mark(UF_UNDO_mark_id_t mark_id, const char *name) {
   return guarded(
-      "UF_UNDO_delete_mark",
-      [&] { return std::string(std::to_string(mark_id) + ", " + text_arg(name)); },
+      "UF_UNDO_delete_mark", [&] { return trace_values(int_value(mark_id), text_value(name)); },
       [&]() -> int {
         if (int bad = check_text(name, 0, "the mark name")) return bad;
         World &w = world();

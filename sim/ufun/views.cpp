@@ -21,7 +21,7 @@ extern "C" SIM_HOST int UF_VIEW_map_model_to_drawing(tag_t view, const double mo
                                                      double map_pt[2]) {
   return guarded(
       "UF_VIEW_map_model_to_drawing",
-      [&] { return std::string(tag_arg(view) + ", " + vec_arg(model_pt, 3)); },
+      [&] { return trace_values(tag_value(view), numbers_value(model_pt, 3)); },
       [&]() -> int {
         Object *o = lookup(view);
         if (!o) return kBadTag;
@@ -33,14 +33,14 @@ extern "C" SIM_HOST int UF_VIEW_map_model_to_drawing(tag_t view, const double mo
         Vec3 in_view = mat_times(v.matrix, d);  // only X and Y reach the sheet
         map_pt[0] = v.drawing_ref[0] + v.scale * in_view[0];
         map_pt[1] = v.drawing_ref[1] + v.scale * in_view[1];
-        if (tracing()) trace_out(vec_arg(map_pt, 2));
+        if (tracing()) trace_out(numbers_value(map_pt, 2));
         return 0;
       });
 }
 
 extern "C" SIM_HOST int uc6442(const char *view_name, double ref_point[3], double *scale) {
   return guarded(
-      "uc6442", [&] { return std::string(text_arg(view_name)); },
+      "uc6442", [&] { return trace_values(text_value(view_name)); },
       [&]() -> int {
         if (!scale || !ref_point) return kBadArgument;
         if (int bad = check_text(view_name, UF_OBJ_NAME_LEN, "the view name")) return bad;
@@ -53,14 +53,14 @@ extern "C" SIM_HOST int uc6442(const char *view_name, double ref_point[3], doubl
         ref_point[0] = v.drawing_ref[0];
         ref_point[1] = v.drawing_ref[1];
         ref_point[2] = 0.0;
-        trace_out(number_text(*scale));
+        trace_out(number_value(*scale));
         return 0;
       });
 }
 
 extern "C" SIM_HOST int uc6433(const char *view_name, double matrix[9]) {
   return guarded(
-      "uc6433", [&] { return std::string(text_arg(view_name)); },
+      "uc6433", [&] { return trace_values(text_value(view_name)); },
       [&]() -> int {
         if (!matrix) return kBadArgument;
         if (int bad = check_text(view_name, UF_OBJ_NAME_LEN, "the view name")) return bad;
@@ -69,7 +69,7 @@ extern "C" SIM_HOST int uc6433(const char *view_name, double matrix[9]) {
         const ViewData &v = o->view;
         if (v.orientation_status) return v.orientation_status;
         for (int k = 0; k < 9; ++k) matrix[k] = v.matrix[k];
-        trace_out(vec_arg(matrix, 9));
+        trace_out(numbers_value(matrix, 9));
         return 0;
       });
 }

@@ -15,66 +15,80 @@ namespace {
 
 // Item k's value as the menu shows it: from ints for an integer item, from
 // reals for a real one; the other array's slot is never read.
-std::string menu_value(int k, int ints[], double reals[], int types[], bool integer_slot) {
-  if (types[k] != 0 && types[k] != 1) return "?";
-  if ((types[k] == 0) != integer_slot) return "-";
-  return integer_slot ? std::to_string(ints[k]) : number_text(reals[k]);
+TraceValue menu_value(int k, int ints[], double reals[], int types[], bool integer_slot) {
+  if (types[k] != 0 && types[k] != 1) return word_value("?");
+  if ((types[k] == 0) != integer_slot) return word_value("-");
+  return integer_slot ? int_value(ints[k]) : number_value(reals[k]);
 }
 
-// The values the menu shows or hands back, one array of each kind, each
-// slot the menu does not read written as "-".
-std::string menu_values(int count, int ints[], double reals[], int types[]) {
-  if (!ints || !reals || !types) return "NULL, NULL";
-  int n = count < 0 ? 0 : count > UF_UI_MENU_MAX_ITEMS ? UF_UI_MENU_MAX_ITEMS : count;
-  std::string i = "[", r = "[";
-  for (int k = 0; k < n; ++k) {
-    i += (k ? ", " : "") + menu_value(k, ints, reals, types, true);
-    r += (k ? ", " : "") + menu_value(k, ints, reals, types, false);
+// The values the menu shows or hands back, appended to out: one list of
+// each kind, each slot the menu does not read the word "-".
+void menu_values(TraceValues &out, int count, int ints[], double reals[], int types[]) {
+  if (!ints || !reals || !types) {
+    out.push_back(null_value());
+    out.push_back(null_value());
+    return;
   }
-  return i + "], " + r + "]";
+  int n = count < 0 ? 0 : count > UF_UI_MENU_MAX_ITEMS ? UF_UI_MENU_MAX_ITEMS : count;
+  TraceValues i, r;
+  for (int k = 0; k < n; ++k) {
+    i.push_back(menu_value(k, ints, reals, types, true));
+    r.push_back(menu_value(k, ints, reals, types, false));
+  }
+  out.push_back(group_value(TraceValue::Kind::List, std::move(i)));
+  out.push_back(group_value(TraceValue::Kind::List, std::move(r)));
 }
 
 // Every argument of a menu: title, labels, count, values, types. Only as
 // many items as the menu can show are read, and a label only within its field.
-std::string menu_args(const char *title, char labels[][UF_UI_MENU_LABEL_SIZE], int count,
+TraceValues menu_args(const char *title, char labels[][UF_UI_MENU_LABEL_SIZE], int count,
                       int ints[], double reals[], int types[]) {
   int n = count < 0 ? 0 : count > UF_UI_MENU_MAX_ITEMS ? UF_UI_MENU_MAX_ITEMS : count;
-  std::string a = text_arg(title) + ", ";
+  TraceValues a = trace_values(text_value(title));
   if (labels) {
-    a += "[";
+    TraceValues shown;
     for (int k = 0; k < n; ++k) {
       const void *z = std::memchr(labels[k], '\0', UF_UI_MENU_LABEL_SIZE);
-      a += (k ? ", " : "") + (z ? text_arg(labels[k]) : std::string("unterminated"));
+      shown.push_back(z ? text_value(labels[k]) : word_value("unterminated"));
     }
-    a += "]";
+    a.push_back(group_value(TraceValue::Kind::List, std::move(shown)));
   } else {
-    a += "NULL";
+    a.push_back(null_value());
   }
-  a += ", " + std::to_string(count) + ", ";
+  a.push_back(int_value(count));
   if (types) {
-    a += menu_values(count, ints, reals, types) + ", [";
-    for (int k = 0; k < n; ++k) a += (k ? ", " : "") + std::to_string(types[k]);
-    a += "]";
+    menu_values(a, count, ints, reals, types);
+    TraceValues kinds;
+    for (int k = 0; k < n; ++k) kinds.push_back(int_value(types[k]));
+    a.push_back(group_value(TraceValue::Kind::List, std::move(kinds)));
   } else {
-    a += "NULL, NULL, NULL";
+    a.insert(a.end(), 3, null_value());
   }
   return a;
 }
+
+// A point as the dialog's events show it.
+std::string point_text(const double *point) { return trace_text(numbers_value(point, 3)); }
 
 }  // namespace
 
 extern "C" SIM_HOST int uc1616(const char *cue, int mode[2], int display, double point[3]) {
   auto args = [&] {
-    std::string a = text_arg(cue) + ", ";
-    a += mode ? "mode (" + std::to_string(mode[0]) + ", " + std::to_string(mode[1]) + ")" : "NULL";
-    return a + ", " + std::to_string(display) + ", " + vec_arg(point, 3);
+    TraceValues a = trace_values(text_value(cue));
+    a.push_back(mode ? named(TraceWord::Mode,
+                             group_value(TraceValue::Kind::Tuple,
+                                         trace_values(int_value(mode[0]), int_value(mode[1]))))
+                     : null_value());
+    a.push_back(int_value(display));
+    a.push_back(numbers_value(point, 3));
+    return a;
   };
   return guarded("uc1616", args, [&]() -> int {
     if (world().in_callback)
       return misuse("point dialog opened from inside a selection callback", kDialogInCallback);
     if (!point || !cue) return kBadArgument;
     if (int bad = check_text(cue, UF_UI_MAX_STRING_LEN, "the cue")) return bad;
-    event(Event::What::DialogShown, "uc1616", cue, "default " + vec_arg(point, 3));
+    event(Event::What::DialogShown, "uc1616", cue, "default " + point_text(point));
     DialogPrompt prompt;
     prompt.text = cue;
     for (int k = 0; k < 3; ++k) prompt.point[k] = point[k];
@@ -92,10 +106,10 @@ extern "C" SIM_HOST int uc1616(const char *cue, int mode[2], int display, double
         response = UF_UI_BACK;
       summary = action_text(*a);
       if (a->raw || a->action == "ok")
-        summary += a->point ? " " + vec_arg(point, 3) : " (default kept)";
+        summary += a->point ? " " + point_text(point) : " (default kept)";
     }
     event(Event::What::Answered, "uc1616", summary, std::to_string(response));
-    trace_out(vec_arg(point, 3));
+    trace_out(numbers_value(point, 3));
     return response;
   });
 }
@@ -185,7 +199,11 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
             response = UF_UI_BACK;
         }
         event(Event::What::Answered, "uc1608", summary, std::to_string(response));
-        if (tracing()) trace_out(menu_values(count, ints, reals, types));
+        if (tracing()) {
+          TraceValues outs;
+          menu_values(outs, count, ints, reals, types);
+          trace_out(std::move(outs));
+        }
         return response;
       });
 }

@@ -6,7 +6,7 @@ using namespace sim;
 
 extern "C" SIM_HOST int uc1601(const char *message, int mode) {
   return guarded(
-      "uc1601", [&] { return std::string(text_arg(message) + ", " + std::to_string(mode)); },
+      "uc1601", [&] { return trace_values(text_value(message), int_value(mode)); },
       [&]() -> int {
         if (int bad = check_text(message, UF_UI_MAX_STRING_LEN, "the message")) return bad;
         event(Event::What::MessageBox, "uc1601", message ? message : "");
@@ -16,7 +16,7 @@ extern "C" SIM_HOST int uc1601(const char *message, int mode) {
 
 extern "C" SIM_HOST int UF_UI_set_status(const char *text) {
   return guarded(
-      "UF_UI_set_status", [&] { return std::string(text_arg(text)); },
+      "UF_UI_set_status", [&] { return trace_values(text_value(text)); },
       [&]() -> int {
         if (!text) return kBadArgument;
         if (int bad = check_text(text, UF_UI_MAX_STRING_LEN, "the status text")) return bad;
@@ -37,7 +37,7 @@ extern "C" SIM_HOST int UF_UI_open_listing_window(void) {
 
 extern "C" SIM_HOST int UF_UI_write_listing_window(const char *text) {
   return guarded(
-      "UF_UI_write_listing_window", [&] { return std::string(text_arg(text)); },
+      "UF_UI_write_listing_window", [&] { return trace_values(text_value(text)); },
       [&]() -> int {
         if (!text) return kBadArgument;
         World &w = world();

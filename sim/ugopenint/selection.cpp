@@ -225,27 +225,28 @@ Outcome run_selection(bool single, const char *op, const char *message, const ch
 
 // The arguments a selection dialog acts on: its texts, its scope, the init
 // callback it calls and the user data it hands that callback.
-std::string dialog_args(const char *message, const char *title, int scope, UF_UI_sel_init_fn_t init,
+TraceValues dialog_args(const char *message, const char *title, int scope, UF_UI_sel_init_fn_t init,
                         void *user_data) {
-  std::string init_name = fn_arg(init);  // pointers are numbered in parameter order
-  std::string data_name = ptr_arg(user_data);
-  return text_arg(message) + ", " + text_arg(title) + ", " + std::to_string(scope) + ", " +
-         init_name + ", " + data_name;
+  TraceValue init_name = fn_arg(init);  // pointers are numbered in parameter order
+  TraceValue data_name = ptr_arg(user_data);
+  return trace_values(text_value(message), text_value(title), int_value(scope),
+                      std::move(init_name), std::move(data_name));
 }
 
 // A selection handle as the trace names it: the dialog it was handed out for.
-std::string handle_arg(void *handle) {
+TraceValue handle_arg(void *handle) {
   uintptr_t v = reinterpret_cast<uintptr_t>(handle);
   uintptr_t base = reinterpret_cast<uintptr_t>(handle_of(0));
   if (v > base && v - base <= world().selection_serial)
-    return "selection " + std::to_string(v - base);
-  return handle ? "unknown handle" : "NULL";
+    return named(TraceWord::Selection, int_value(static_cast<long long>(v - base)));
+  return handle ? word_value("unknown handle") : null_value();
 }
 
-std::string list_arg(const std::vector<tag_t> &tags) {
-  std::string s = "[";
-  for (size_t i = 0; i < tags.size(); ++i) s += (i ? ", " : "") + tag_arg(tags[i]);
-  return s + "]";
+TraceValue list_arg(const std::vector<tag_t> &tags) {
+  TraceValues items;
+  items.reserve(tags.size());
+  for (tag_t t : tags) items.push_back(tag_value(t));
+  return group_value(TraceValue::Kind::List, std::move(items));
 }
 
 }  // namespace
@@ -271,7 +272,8 @@ extern "C" SIM_HOST int UF_UI_select_with_single_dialog(const char *message, con
         *object = r.objects.empty() ? NULL_TAG : r.objects[0];
         for (int k = 0; k < 3; ++k) cursor[k] = r.cursor[k];
         *view = r.view;
-        trace_out("response " + std::to_string(*response) + ", object " + tag_arg(*object));
+        trace_out(named(TraceWord::Response, int_value(*response)),
+                  named(TraceWord::Object, tag_value(*object)));
         return 0;
       });
 }
@@ -301,7 +303,7 @@ extern "C" SIM_HOST int UF_UI_select_with_class_dialog(const char *message, cons
           std::copy(r.objects.begin(), r.objects.end(), arr);
           *objects = arr;
         }
-        trace_out("response " + std::to_string(*response) + ", " + list_arg(r.objects));
+        trace_out(named(TraceWord::Response, int_value(*response)), list_arg(r.objects));
         return 0;
       });
 }
@@ -309,15 +311,20 @@ extern "C" SIM_HOST int UF_UI_select_with_class_dialog(const char *message, cons
 extern "C" SIM_HOST int UF_UI_set_sel_mask(UF_UI_selection_p_t select, int action, int num,
                                            UF_UI_mask_p_t mask_triples) {
   auto args = [&] {
-    std::string a =
-        handle_arg(select) + ", " + std::to_string(action) + ", " + std::to_string(num) + ", ";
-    if (!mask_triples) return a + "NULL";
-    a += "[";
+    TraceValues a = trace_values(handle_arg(select), int_value(action), int_value(num));
+    if (!mask_triples) {
+      a.push_back(null_value());
+      return a;
+    }
+    TraceValues triples;
     for (int i = 0; i < num && i < 16; ++i)
-      a += std::string(i ? ", " : "") + "{" + std::to_string(mask_triples[i].object_type) + ", " +
-           std::to_string(mask_triples[i].object_subtype) + ", " +
-           std::to_string(mask_triples[i].solid_type) + "}";
-    return a + (num > 16 ? ", ...]" : "]");
+      triples.push_back(group_value(TraceValue::Kind::Record,
+                                    trace_values(int_value(mask_triples[i].object_type),
+                                                 int_value(mask_triples[i].object_subtype),
+                                                 int_value(mask_triples[i].solid_type))));
+    if (num > 16) triples.push_back(word_value("..."));
+    a.push_back(group_value(TraceValue::Kind::List, std::move(triples)));
+    return a;
   };
   return guarded("UF_UI_set_sel_mask", args, [&]() -> int {
     Selection *s = selection_of(select);
@@ -334,10 +341,11 @@ extern "C" SIM_HOST int UF_UI_set_sel_procs(UF_UI_selection_p_t select,
                                             UF_UI_sel_filter_fn_t filter_proc,
                                             UF_UI_sel_cb_fn_t sel_cb, void *user_data) {
   auto args = [&] {
-    std::string filter_name = fn_arg(filter_proc);  // numbered in parameter order
-    std::string cb_name = fn_arg(sel_cb);
-    std::string data_name = ptr_arg(user_data);
-    return handle_arg(select) + ", " + filter_name + ", " + cb_name + ", " + data_name;
+    TraceValue filter_name = fn_arg(filter_proc);  // numbered in parameter order
+    TraceValue cb_name = fn_arg(sel_cb);
+    TraceValue data_name = ptr_arg(user_data);
+    return trace_values(handle_arg(select), std::move(filter_name), std::move(cb_name),
+                        std::move(data_name));
   };
   return guarded("UF_UI_set_sel_procs", args, [&]() -> int {
     Selection *s = selection_of(select);
@@ -351,7 +359,7 @@ extern "C" SIM_HOST int UF_UI_set_sel_procs(UF_UI_selection_p_t select,
 
 extern "C" SIM_HOST int UF_UI_set_cursor_view(int cursor_view) {
   return guarded(
-      "UF_UI_set_cursor_view", [&] { return std::string(std::to_string(cursor_view)); },
+      "UF_UI_set_cursor_view", [&] { return trace_values(int_value(cursor_view)); },
       [&]() -> int {
         world().cursor_view = cursor_view;
         return 0;

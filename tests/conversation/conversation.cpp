@@ -73,7 +73,7 @@ std::vector<Call> TracedCalls() {
     c.result = e.result;
     c.depth = e.depth;
     c.index = i;
-    std::string text = sim::cp932_to_utf8_lossy(e.args);
+    std::string text = sim::cp932_to_utf8_lossy(sim::call_text(e));
     size_t skip = 0;
     size_t at = OutputsAt(text, skip);
     c.args = SplitTop(text.substr(0, at));

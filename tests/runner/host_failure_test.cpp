@@ -78,13 +78,13 @@ TEST(HostFailure, AnyOtherExceptionIsNamedWithWhatItSaid) {
   EXPECT_NE(r.error.find(": the journal is damaged"), std::string::npos) << r.error;
 }
 
-// The operation is named even when making its arguments' text fails, and
+// The operation is named even when making its arguments fails, and
 // the call that encloses it keeps its entry open.
 TEST(HostFailure, AFailureWhileTheArgumentsAreMadeNamesTheCallAndClosesItAlone) {
   sim::reset_world();
   sim::begin_call("UF_UI_select_with_class_dialog");  // an enclosing call under way
   const int status = sim::guarded(
-      "UF_OBJ_set_color", []() -> std::string { throw std::bad_alloc(); }, [] { return 0; });
+      "UF_OBJ_set_color", []() -> sim::TraceValues { throw std::bad_alloc(); }, [] { return 0; });
   EXPECT_EQ(status, sim::kInternal);
   EXPECT_STREQ(sim::world().failed_op.data(), "UF_OBJ_set_color");
   EXPECT_EQ(sim::world().failure, "out of memory");

@@ -90,7 +90,7 @@ TEST_F(Drafting, TraceRecordsEachCallWithItsArgumentsAndResult) {
   ASSERT_GE(w().trace.size(), 2u);
   const sim::TraceEntry &e = w().trace.back();
   EXPECT_EQ(e.op, "UF_DRF_create_note");
-  EXPECT_EQ(e.args, "1, \"hi\", (1.5, -2, 0), 0 -> tag " + std::to_string(n));
+  EXPECT_EQ(sim::call_text(e), "1, \"hi\", (1.5, -2, 0), 0 -> tag " + std::to_string(n));
   EXPECT_EQ(e.result, 0);
   EXPECT_EQ(w().trace.front().op, "UF_initialize");
 }

@@ -135,7 +135,7 @@ TEST_F(MenuDialog, TraceGivesLabelsValuesAndTypesAsTheMenuReadsThem) {
   w().script.push_back(a);
   m.show();
   ASSERT_FALSE(w().trace.empty());
-  EXPECT_EQ(w().trace.back().args,
+  EXPECT_EQ(sim::call_text(w().trace.back()),
             "\"title\", [\"first\", \"size\", \"colour\"], 3, [1, -, 7], [-, 3.5, -], [0, 1, 0]"
             " -> [1, -, 7], [-, 2.25, -]");
 }

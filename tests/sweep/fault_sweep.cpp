@@ -79,7 +79,7 @@ std::vector<Call> TracedCalls() {
   std::vector<Call> out;
   int n = 0;
   for (const sim::TraceEntry &e : sim::world().trace) {
-    Call c{e.op, e.args, e.result, e.injected, e.depth, 0};
+    Call c{e.op, sim::call_text(e), e.result, e.injected, e.depth, 0};
     if (sim::is_injectable(e.op)) c.number = ++n;
     out.push_back(c);
   }
