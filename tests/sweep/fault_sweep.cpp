@@ -33,6 +33,7 @@
 #include "sim/object_fields.h"
 #include "sim/runner/run.h"
 #include "sim/text/cp932.h"
+#include "tests/support/trace.h"
 
 namespace fs = std::filesystem;
 
@@ -65,26 +66,8 @@ bool IsDialog(const std::string &op) {
 std::string Cp932(const std::string &utf8) { return sim::utf8_to_cp932(utf8).value_or("?"); }
 std::string Utf8(const std::string &cp932) { return sim::cp932_to_utf8_lossy(cp932); }
 
-// One traced host call, numbered among the injectable ones (0: not one).
-struct Call {
-  std::string op;
-  std::string args;
-  int result = 0;
-  bool injected = false;
-  int depth = 0;
-  int number = 0;
-};
-
-std::vector<Call> TracedCalls() {
-  std::vector<Call> out;
-  int n = 0;
-  for (const sim::TraceEntry &e : sim::world().trace) {
-    Call c{e.op, sim::call_text(e), e.result, e.injected, e.depth, 0};
-    if (sim::is_injectable(e.op)) c.number = ++n;
-    out.push_back(c);
-  }
-  return out;
-}
+using quorne_test::Call;
+using quorne_test::TracedCalls;
 
 size_t IndexOfNumber(const std::vector<Call> &calls, int k) {
   for (size_t i = 0; i < calls.size(); ++i)
@@ -461,17 +444,17 @@ void PersistentRun(const Target &t, const std::string &module, const std::vector
       c.Fail("the failure of " + call.op + " was not followed by one report");
       continue;
     }
-    if (calls[j + 1].args != std::to_string(status))
-      c.Fail("the fail message was asked for " + calls[j + 1].args);
+    if (calls[j + 1].args != sim::TraceValues{quorne_test::Int(status)})
+      c.Fail("the fail message was asked for " + quorne_test::Describe(calls[j + 1]));
     for (size_t m = 2; m <= 6; ++m) {
-      const std::string &a = calls[j + m].args;
-      const std::string tail = "\", 0";
-      if (a.size() < 1 + tail.size() || a[0] != '"' ||
-          a.compare(a.size() - tail.size(), tail.size(), tail) != 0) {
-        c.Fail("system log piece not traced as text: " + a);
+      const sim::TraceValues &a = calls[j + m].args;
+      if (a.size() != 2 || a[0].kind != sim::TraceValue::Kind::Text ||
+          a[1] != quorne_test::Int(0)) {
+        c.Fail("system log piece not traced as a text without a time stamp: " +
+               quorne_test::Describe(calls[j + m]));
         break;
       }
-      pieces.push_back(a.substr(1, a.size() - 1 - tail.size()));
+      pieces.push_back(a[0].text);
     }
     std::vector<Report> reports;
     std::string why;
