@@ -118,8 +118,9 @@ TraceValues trace_values(V &&...v) {
 // The text of a value, of values separated by ", ", and of a whole call's
 // arguments and outputs: the arguments, then " -> " and the outputs when
 // there are any ("-> " alone before outputs of a call with no arguments).
-// Code page 932 texts stay as bytes.
-SIM_API std::string trace_text(const TraceValue &v);
+// Code page 932 texts stay as bytes. Numbers are written to six places;
+// a message about two values that differ beyond them may ask for more.
+SIM_API std::string trace_text(const TraceValue &v, int places = 6);
 SIM_API const char *trace_word(TraceWord w);  // "" for None
 SIM_API std::string trace_text(const TraceValues &values);
 SIM_API std::string call_text(const TraceEntry &e);

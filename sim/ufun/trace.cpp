@@ -19,16 +19,16 @@ TraceValue of_kind(TraceValue::Kind kind) {
 
 bool same_number(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-void append(std::string &out, const TraceValue &v);
+void append(std::string &out, const TraceValue &v, int places);
 
-void append_items(std::string &out, const TraceValues &items, const char *separator) {
+void append_items(std::string &out, const TraceValues &items, const char *separator, int places) {
   for (size_t k = 0; k < items.size(); ++k) {
     if (k) out += separator;
-    append(out, items[k]);
+    append(out, items[k], places);
   }
 }
 
-void append(std::string &out, const TraceValue &v) {
+void append(std::string &out, const TraceValue &v, int places) {
   using Kind = TraceValue::Kind;
   if (v.label != TraceWord::None) {
     out += trace_word(v.label);
@@ -43,7 +43,7 @@ void append(std::string &out, const TraceValue &v) {
       out += std::to_string(v.integer);
       break;
     case Kind::Number:
-      out += number_text(v.number);
+      out += number_text(v.number, places);
       break;
     case Kind::Text:
       out += '"';
@@ -59,21 +59,21 @@ void append(std::string &out, const TraceValue &v) {
       break;
     case Kind::Tuple:
       out += '(';
-      append_items(out, v.items, ", ");
+      append_items(out, v.items, ", ", places);
       out += ')';
       break;
     case Kind::List:
       out += '[';
-      append_items(out, v.items, ", ");
+      append_items(out, v.items, ", ", places);
       out += ']';
       break;
     case Kind::Record:
       out += '{';
-      append_items(out, v.items, ", ");
+      append_items(out, v.items, ", ", places);
       out += '}';
       break;
     case Kind::Range:
-      append_items(out, v.items, " .. ");
+      append_items(out, v.items, " .. ", places);
       break;
   }
   if (v.suffix != TraceWord::None) {
@@ -220,15 +220,15 @@ const char *trace_word(TraceWord w) {
   return "";
 }
 
-std::string trace_text(const TraceValue &v) {
+std::string trace_text(const TraceValue &v, int places) {
   std::string out;
-  append(out, v);
+  append(out, v, places);
   return out;
 }
 
 std::string trace_text(const TraceValues &values) {
   std::string out;
-  append_items(out, values, ", ");
+  append_items(out, values, ", ", 6);
   return out;
 }
 
@@ -236,7 +236,7 @@ std::string call_text(const TraceEntry &e) {
   std::string out = trace_text(e.args);
   if (!e.outs.empty()) {
     out += e.args.empty() ? "-> " : " -> ";
-    append_items(out, e.outs, ", ");
+    append_items(out, e.outs, ", ", 6);
   }
   return out;
 }

@@ -92,5 +92,9 @@ sim::TraceValue Bare(sim::TraceValue v) {
 }  // namespace quorne_test
 
 namespace sim {
-void PrintTo(const TraceValue &v, std::ostream *os) { *os << cp932_to_utf8_lossy(trace_text(v)); }
+void PrintTo(const TraceValue &v, std::ostream *os) {
+  const std::string shown = trace_text(v), exact = trace_text(v, 20);
+  *os << cp932_to_utf8_lossy(shown);
+  if (exact != shown) *os << " (to 20 places: " << cp932_to_utf8_lossy(exact) << ")";
+}
 }  // namespace sim
