@@ -17,14 +17,31 @@
 #include "sim/runner/run.h"
 #include "sim/text/cp932.h"
 #include "tests/conversation/conversation.h"
+#include "tests/support/trace.h"
 
 namespace {
 
+using conversation::Any;
 using conversation::Call;
+using conversation::Is;
+using conversation::OpenDialog;
+using conversation::Same;
 using conversation::Site;
 using nlohmann::json;
+using quorne_test::Describe;
+using quorne_test::Int;
+using quorne_test::List;
+using quorne_test::Named;
+using quorne_test::Number;
+using quorne_test::Text;
+using quorne_test::Word;
+using sim::TraceValue;
+using sim::TraceValues;
+using sim::TraceWord;
 
-std::string Q(const std::string &text) { return "\"" + text + "\""; }
+// The texts the design fixes, as the trace holds them.
+conversation::Want Q(const std::string &utf8) { return Is(Text(utf8)); }
+conversation::Want I(long long v) { return Is(Int(v)); }
 
 const std::vector<std::string> kMessages = {
     "パートファイルを開いてから実行して下さい。クオルネを終了します。",
@@ -47,26 +64,42 @@ const std::vector<std::string> kMessages = {
     "表の右余白 は ゼロ 以上を記入して下さい。",
 };
 
-const char *kLabels =
-    "[\"最初の番号\", \"直径制限\", \"小数点以下桁数\", \"文字の色\", \"文字サイズ\", "
-    "\"文字間隔率\", \"アスペクト比\", \"表の罫線の色\", \"表の1行の高さ\", \"表の番号の幅\", "
-    "\"表の直径の幅\", \"表のXの幅\", \"表のYの幅\", \"表の右余白\"]";
-const char *kTypes = "[0, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1]";
+TraceValue Labels() {
+  TraceValues labels;
+  for (const char *l : {"最初の番号", "直径制限", "小数点以下桁数", "文字の色", "文字サイズ",
+                        "文字間隔率", "アスペクト比", "表の罫線の色", "表の1行の高さ",
+                        "表の番号の幅", "表の直径の幅", "表のXの幅", "表のYの幅", "表の右余白"})
+    labels.push_back(Text(l));
+  return List(labels);
+}
+
+TraceValue Ints(std::initializer_list<long long> values) {
+  TraceValues out;
+  for (long long v : values) out.push_back(Int(v));
+  return List(out);
+}
+
+TraceValue Types() { return Ints({0, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}); }
+
+// A mask triple: {type, subtype, solid type}.
+TraceValue Triple(long long type) {
+  return sim::group_value(TraceValue::Kind::Record, {Int(type), Int(0), Int(0)});
+}
 
 const char *kSingle = "UF_UI_select_with_single_dialog";
 const char *kClass = "UF_UI_select_with_class_dialog";
 
 // Every call site of the design, with the arguments it fixes. Tags, points
-// and texts worked out at run time are "*" here: the order checks below see
-// to them. Pointers are named: the same name is the same pointer.
+// and texts worked out at run time are Any() here: the order checks below
+// see to them. Pointers are named: the same name is the same pointer.
 std::vector<Site> CallSites() {
   std::vector<Site> s = {
       // The command's opening and closing.
       {"UF_initialize", "ufusr", 0, "", {}},
       {"UF_PART_ask_display_part", "ufusr", 0, "", {}},
-      {"UF_UNDO_set_mark", "the opening mark and each batch's", 0, "", {"0", Q("クオルネ")}},
-      {"UF_UNDO_undo_to_last_mark", "the closing undo", 0, "", {"0"}},
-      {"UF_UNDO_delete_mark", "the closing mark's deletion", 0, "", {"*", Q("クオルネ")}},
+      {"UF_UNDO_set_mark", "the opening mark and each batch's", 0, "", {I(0), Q("クオルネ")}},
+      {"UF_UNDO_undo_to_last_mark", "the closing undo", 0, "", {I(0)}},
+      {"UF_UNDO_delete_mark", "the closing mark's deletion", 0, "", {Any(), Q("クオルネ")}},
       {"UF_UI_set_status", "the closing status line", 0, "", {Q(" ")}},
       {"UF_terminate", "ufusr", 0, "", {}},
       // The point and settings dialogs.
@@ -74,91 +107,107 @@ std::vector<Site> CallSites() {
        "the origin step",
        0,
        "",
-       {Q("クオルネ　座標原点を指定"), "mode (0, 0)", "0", "*"}},
+       {Q("クオルネ　座標原点を指定"),
+        Is(Named(TraceWord::Mode, sim::group_value(TraceValue::Kind::Tuple, {Int(0), Int(0)}))),
+        I(0), Any()}},
       {"uc1616",
        "the table point step",
        0,
        "",
-       {Q("クオルネ　表の左上点を指定"), "mode (0, 0)", "0", "*"}},
+       {Q("クオルネ　表の左上点を指定"),
+        Is(Named(TraceWord::Mode, sim::group_value(TraceValue::Kind::Tuple, {Int(0), Int(0)}))),
+        I(0), Any()}},
       {"uc1608",
        "the settings step",
        0,
        "",
-       {Q("クオルネ　設定"), kLabels, "14", "*", "*", kTypes}},
+       {Q("クオルネ　設定"), Is(Labels()), I(14), Any(), Any(), Is(Types())}},
       // The view step and its init callback.
       {kSingle,
        "the view step",
        0,
        "",
-       {Q("クオルネ　ビューを選択"), Q("番号を書き込むビューを選択"), "1", "$SingleInit", "NULL"}},
-      {"UF_UI_set_sel_mask", "SingleInit", 1, kSingle, {"@dialog", "3", "1", "[{60, 0, 0}]"}},
-      {"UF_UI_set_sel_procs", "SingleInit", 1, kSingle, {"@dialog", "NULL", "NULL", "NULL"}},
-      {"UF_DISP_set_highlight", "the view step, the element step", 0, "", {"*", "0"}},
-      {"UF_OBJ_ask_name", "the view step", 0, "", {"*"}},
-      {"uc6442", "the view step", 0, "", {"*"}},
-      {"uc6433", "the view step", 0, "", {"*"}},
+       {Q("クオルネ　ビューを選択"), Q("番号を書き込むビューを選択"), I(1), Same("$SingleInit"),
+        Is(quorne_test::Null())}},
+      {"UF_UI_set_sel_mask",
+       "SingleInit",
+       1,
+       kSingle,
+       {OpenDialog(), I(3), I(1), Is(List({Triple(60)}))}},
+      {"UF_UI_set_sel_procs",
+       "SingleInit",
+       1,
+       kSingle,
+       {OpenDialog(), Is(quorne_test::Null()), Is(quorne_test::Null()), Is(quorne_test::Null())}},
+      {"UF_DISP_set_highlight", "the view step, the element step", 0, "", {Any(), I(0)}},
+      {"UF_OBJ_ask_name", "the view step", 0, "", {Any()}},
+      {"uc6442", "the view step", 0, "", {Any()}},
+      {"uc6433", "the view step", 0, "", {Any()}},
       {"UF_CSYS_ask_wcs", "the view step", 0, "", {}},
-      {"UF_CSYS_ask_matrix_of_object", "the view step", 0, "", {"*"}},
-      {"UF_CSYS_ask_matrix_values", "the view step, the group writer", 0, "", {"*"}},
-      {"UF_MTX3_z_vec", "the view step", 0, "", {"*"}},
+      {"UF_CSYS_ask_matrix_of_object", "the view step", 0, "", {Any()}},
+      {"UF_CSYS_ask_matrix_values", "the view step, the group writer", 0, "", {Any()}},
+      {"UF_MTX3_z_vec", "the view step", 0, "", {Any()}},
       // The element selection, its init callback and the filter.
-      {"UF_UI_set_cursor_view", "the element selection", 0, "", {"0"}},
+      {"UF_UI_set_cursor_view", "the element selection", 0, "", {I(0)}},
       {kClass,
        "the element selection",
        0,
        "",
-       {Q("クオルネ　要素を選択"), Q("表にする円弧や円筒を選択"), "1", "$ClassInit", "$record"}},
+       {Q("クオルネ　要素を選択"), Q("表にする円弧や円筒を選択"), I(1), Same("$ClassInit"),
+        Same("$record")}},
       {"UF_UI_set_sel_mask",
        "ClassInit",
        1,
        kClass,
-       {"@dialog", "3", "2", "[{5, 0, 0}, {16, 0, 0}]"}},
+       {OpenDialog(), I(3), I(2), Is(List({Triple(5), Triple(16)}))}},
       {"UF_UI_set_sel_procs",
        "ClassInit",
        1,
        kClass,
-       {"@dialog", "$ClassFilter", "$ClassSel", "$record"}},
-      {"UF_CURVE_ask_arc_data", "ClassFilter", 1, kClass, {"*"}},
-      {"UF_CSYS_ask_matrix_values", "ClassFilter", 1, kClass, {"*"}},
-      {"UF_MTX3_z_vec", "ClassFilter", 1, kClass, {"*"}},
-      {"UF_MODL_ask_face_data", "ClassFilter", 1, kClass, {"*"}},
-      {"UF_free", "the element selection and step", 0, "", {"host array"}},
+       {OpenDialog(), Same("$ClassFilter"), Same("$ClassSel"), Same("$record")}},
+      {"UF_CURVE_ask_arc_data", "ClassFilter", 1, kClass, {Any()}},
+      {"UF_CSYS_ask_matrix_values", "ClassFilter", 1, kClass, {Any()}},
+      {"UF_MTX3_z_vec", "ClassFilter", 1, kClass, {Any()}},
+      {"UF_MODL_ask_face_data", "ClassFilter", 1, kClass, {Any()}},
+      {"UF_free", "the element selection and step", 0, "", {Is(Word("host array"))}},
       // The group writer's queries.
-      {"UF_OBJ_ask_type_and_subtype", "the group writer", 0, "", {"*"}},
-      {"UF_CURVE_ask_arc_data", "the group writer", 0, "", {"*"}},
-      {"UF_MODL_ask_face_data", "the group writer", 0, "", {"*"}},
-      {"UF_MTX3_vec_multiply_t", "the group writer", 0, "", {"*", "*"}},
-      {"UF_VIEW_map_model_to_drawing", "WriteNote, the group writer", 0, "", {"*", "*"}},
+      {"UF_OBJ_ask_type_and_subtype", "the group writer", 0, "", {Any()}},
+      {"UF_CURVE_ask_arc_data", "the group writer", 0, "", {Any()}},
+      {"UF_MODL_ask_face_data", "the group writer", 0, "", {Any()}},
+      {"UF_MTX3_vec_multiply_t", "the group writer", 0, "", {Any(), Any()}},
+      {"UF_VIEW_map_model_to_drawing", "WriteNote, the group writer", 0, "", {Any(), Any()}},
       // The table primitives: the directions of UF_CSYS_map_point, a note of
       // one line in orientation 0, centred or right-aligned, every other
       // preference the part's.
-      {"UF_CSYS_map_point", "into the WCS", 0, "", {"1", "*", "3"}},
-      {"UF_CSYS_map_point", "back from the WCS", 0, "", {"3", "*", "1"}},
-      {"UF_CURVE_create_line", "RowRule, ColumnRule", 0, "", {"*"}},
-      {"UF_OBJ_set_color", "RowRule, ColumnRule", 0, "", {"*", "*"}},
+      {"UF_CSYS_map_point", "into the WCS", 0, "", {I(1), Any(), I(3)}},
+      {"UF_CSYS_map_point", "back from the WCS", 0, "", {I(3), Any(), I(1)}},
+      {"UF_CURVE_create_line", "RowRule, ColumnRule", 0, "", {Any()}},
+      {"UF_OBJ_set_color", "RowRule, ColumnRule", 0, "", {Any(), Any()}},
       {"UF_DRF_ask_preferences", "WriteNote", 0, "", {}},
-      {"UF_DRF_create_note", "WriteNote", 0, "", {"1", "*", "*", "0"}},
+      {"UF_DRF_create_note", "WriteNote", 0, "", {I(1), Any(), Any(), I(0)}},
       {"UF_DRF_set_object_preferences",
        "WriteNote, centred",
        0,
        "",
-       {"*", "align 5", "*", "*", "*", "*", "others as the part's"}},
+       {Any(), Is(Named(TraceWord::Align, Int(5))), Any(), Any(), Any(), Any(),
+        Is(Word("others as the part's"))}},
       {"UF_DRF_set_object_preferences",
        "WriteNote, right-aligned",
        0,
        "",
-       {"*", "align 6", "*", "*", "*", "*", "others as the part's"}},
-      {"UF_DRF_set_origin", "WriteNote", 0, "", {"*", "*"}},
+       {Any(), Is(Named(TraceWord::Align, Int(6))), Any(), Any(), Any(), Any(),
+        Is(Word("others as the part's"))}},
+      {"UF_DRF_set_origin", "WriteNote", 0, "", {Any(), Any()}},
       // A report, at whatever depth the failing call was made.
-      {"UF_get_fail_message", "ReportError", 0, "", {"*"}},
-      {"UF_print_syslog", "ReportError", 0, "", {"*", "0"}},
+      {"UF_get_fail_message", "ReportError", 0, "", {Any()}},
+      {"UF_print_syslog", "ReportError", 0, "", {Any(), I(0)}},
       {"UF_UI_open_listing_window", "ReportError", 0, "", {}},
-      {"UF_UI_write_listing_window", "ReportError", 0, "", {"*"}},
+      {"UF_UI_write_listing_window", "ReportError", 0, "", {Any()}},
   };
   for (const Site &report : std::vector<Site>(s.end() - 4, s.end()))  // the same inside the filter
     s.push_back({report.op, "ReportError in ClassFilter", 1, kClass, report.args});
   for (const std::string &m : kMessages)
-    s.push_back({"uc1601", "a message box", 0, "", {Q(m), "1"}});
+    s.push_back({"uc1601", "a message box", 0, "", {Q(m), I(1)}});
   return s;
 }
 
@@ -167,53 +216,49 @@ bool IsReportOp(const std::string &op) {
          op == "UF_UI_open_listing_window" || op == "UF_UI_write_listing_window";
 }
 
-// The number in a traced output such as "tag 40017" or "mark 2, ...".
-std::string NumberAfter(const std::string &text, const std::string &word) {
-  size_t at = text.find(word + " ");
-  if (at == std::string::npos) return "";
-  size_t from = at + word.size() + 1, to = from;
-  while (to < text.size() && isdigit(static_cast<unsigned char>(text[to]))) ++to;
-  return text.substr(from, to - from);
-}
-
-std::string Inner(const std::string &bracketed) {
-  return bracketed.size() >= 2 ? bracketed.substr(1, bracketed.size() - 2) : "";
-}
-
 // The settings a note and a rule take: what the last settings dialog that
-// was accepted without a refusal handed back.
+// was accepted without a refusal handed back ("?" before any).
 struct Settings {
-  std::string text_colour = "?", rule_colour = "?", size = "?", spacing = "?", aspect = "?";
+  TraceValue text_colour = Word("?"), rule_colour = Word("?"), size = Word("?"),
+             spacing = Word("?"), aspect = Word("?");
 };
 
 // The top-level calls, reports left out, each with the settings in force
-// when it was made, the view picked (0: none, the WCS) and the centre of
+// when it was made, the view picked (tag 0: none, the WCS) and the centre of
 // the hole the host last described.
 struct Flow {
   std::vector<Call> calls;
   std::vector<Settings> settings;
-  std::vector<std::string> view, centre;
+  std::vector<TraceValue> view, centre;
 };
+
+// Whether a call of UF_CSYS_map_point maps from one system into another.
+bool Maps(const Call &c, int from, int to) {
+  return c.op == "UF_CSYS_map_point" && c.args.size() == 3 && c.args[0] == Int(from) &&
+         c.args[2] == Int(to);
+}
+
+// The output at k, or the word "?" when the call handed back less.
+TraceValue Out(const Call &c, size_t k) { return k < c.outs.size() ? c.outs[k] : Word("?"); }
 
 Flow TopLevel(const std::vector<Call> &all) {
   Flow f;
   Settings now;
   std::optional<Settings> pending;
-  std::string view = "0", centre = "?";
+  TraceValue view = quorne_test::Tag(0), centre = Word("?");
   for (const Call &c : all) {
     if (c.depth != 0 || IsReportOp(c.op)) continue;
-    if (c.op == kSingle && c.outs.size() == 2) view = NumberAfter(c.outs[1], "object");
+    if (c.op == kSingle && c.outs.size() == 2) view = quorne_test::Bare(c.outs[1]);
     if (c.op == "UF_MTX3_vec_multiply_t" && !c.outs.empty()) centre = c.outs[0];
-    if (c.op == "UF_MODL_ask_face_data" && !c.outs.empty() && c.outs[0].rfind("point ", 0) == 0)
-      centre = c.outs[0].substr(6);
+    if (c.op == "UF_MODL_ask_face_data" && !c.outs.empty() && c.outs[0].label == TraceWord::Point)
+      centre = quorne_test::Bare(c.outs[0]);
     if (pending && c.op == "uc1601") pending.reset();  // a refusal: the dialog comes again
     if (pending && c.op != "uc1601") {
       now = *pending;
       pending.reset();
     }
     if (c.op == "uc1608" && c.result != 1 && c.result != 2 && c.outs.size() == 2) {
-      std::vector<std::string> ints = conversation::SplitTop(Inner(c.outs[0]));
-      std::vector<std::string> reals = conversation::SplitTop(Inner(c.outs[1]));
+      const TraceValues &ints = c.outs[0].items, &reals = c.outs[1].items;
       if (ints.size() == 14 && reals.size() == 14)
         pending = Settings{ints[3], ints[7], reals[4], reals[5], reals[6]};
     }
@@ -303,25 +348,26 @@ void CheckNotes(const Flow &flow) {
   std::set<size_t> covered;
   for (size_t q = 0; q < t.size(); ++q) {
     if (t[q].op != "UF_DRF_ask_preferences") continue;
-    std::string at = conversation::Describe(t[q]);
+    std::string at = Describe(t[q]);
     size_t p = q + 1;
-    std::string origin;  // where the origin's calls put the note
+    TraceValue origin;  // where the origin's calls put the note
     bool cell = false;
     if (p + 1 < t.size() && t[p].op == "UF_CSYS_map_point") {
       cell = true;
       ASSERT_EQ(t[p + 1].op, "UF_CSYS_map_point") << at << ": a cell's origin is mapped back";
-      EXPECT_EQ(t[p].args[0] + ">" + t[p].args[2], "1>3") << conversation::Describe(t[p]);
-      EXPECT_EQ(t[p + 1].args[0] + ">" + t[p + 1].args[2], "3>1")
-          << conversation::Describe(t[p + 1]);
-      origin = t[p + 1].outs.empty() ? "?" : t[p + 1].outs[0];
+      EXPECT_TRUE(Maps(t[p], 1, 3)) << Describe(t[p]);
+      EXPECT_TRUE(Maps(t[p + 1], 3, 1)) << Describe(t[p + 1]);
+      origin = Out(t[p + 1], 0);
       p += 2;
     } else if (p < t.size() && t[p].op == "UF_VIEW_map_model_to_drawing") {
-      EXPECT_NE(flow.view[p], "0") << at << ": a drawing position without a view";
-      std::string xy = t[p].outs.empty() ? "?" : Inner(t[p].outs[0]);
-      origin = "(" + xy + ", 0)";
+      EXPECT_NE(flow.view[p], quorne_test::Tag(0)) << at << ": a drawing position without a view";
+      TraceValue xy = Out(t[p], 0);
+      ASSERT_EQ(xy.items.size(), 2u) << Describe(t[p]);
+      origin = sim::group_value(TraceValue::Kind::Tuple, {xy.items[0], xy.items[1], Number(0)});
       p += 1;
     } else {
-      EXPECT_EQ(flow.view[q], "0") << at << ": a number at a hole in a view stands on the drawing";
+      EXPECT_EQ(flow.view[q], quorne_test::Tag(0))
+          << at << ": a number at a hole in a view stands on the drawing";
       origin = flow.centre[q];  // in the WCS, at the hole's centre itself
     }
     ASSERT_LT(p + 2, t.size()) << at << ": the note's calls are cut short";
@@ -332,26 +378,26 @@ void CheckNotes(const Flow &flow) {
     ASSERT_EQ(made.args.size(), 4u);
     ASSERT_EQ(styled.args.size(), 7u);
     ASSERT_EQ(placed.args.size(), 2u);
-    EXPECT_EQ(made.args[2], origin) << conversation::Describe(made);
-    std::string tag = made.outs.empty() ? "?" : NumberAfter(made.outs[0], "tag");
-    EXPECT_EQ(styled.args[0], tag) << conversation::Describe(styled) << ": the note just made";
-    EXPECT_EQ(placed.args[0], tag) << conversation::Describe(placed) << ": the note just made";
-    EXPECT_EQ(placed.args[1], made.args[2]) << conversation::Describe(placed);
+    EXPECT_EQ(made.args[2], origin) << Describe(made);
+    TraceValue tag = quorne_test::Bare(Out(made, 0));
+    EXPECT_EQ(styled.args[0], tag) << Describe(styled) << ": the note just made";
+    EXPECT_EQ(placed.args[0], tag) << Describe(placed) << ": the note just made";
+    EXPECT_EQ(placed.args[1], made.args[2]) << Describe(placed);
     const Settings &s = flow.settings[p + 1];
-    EXPECT_EQ(styled.args[2], "colour " + s.text_colour) << conversation::Describe(styled);
-    EXPECT_EQ(styled.args[3], "size " + s.size) << conversation::Describe(styled);
-    EXPECT_EQ(styled.args[4], "aspect " + s.aspect) << conversation::Describe(styled);
-    EXPECT_EQ(styled.args[5], "spacing " + s.spacing) << conversation::Describe(styled);
+    EXPECT_EQ(styled.args[2], Named(TraceWord::Colour, s.text_colour)) << Describe(styled);
+    EXPECT_EQ(styled.args[3], Named(TraceWord::Size, s.size)) << Describe(styled);
+    EXPECT_EQ(styled.args[4], Named(TraceWord::Aspect, s.aspect)) << Describe(styled);
+    EXPECT_EQ(styled.args[5], Named(TraceWord::Spacing, s.spacing)) << Describe(styled);
     if (!cell) {
-      EXPECT_EQ(styled.args[1], "align 5")
-          << conversation::Describe(styled) << ": a number at a hole";
+      EXPECT_EQ(styled.args[1], Named(TraceWord::Align, Int(5)))
+          << Describe(styled) << ": a number at a hole";
     }
     covered.insert({p, p + 1, p + 2});
   }
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i].op == "UF_DRF_create_note" || t[i].op == "UF_DRF_set_object_preferences" ||
         t[i].op == "UF_DRF_set_origin") {
-      EXPECT_TRUE(covered.count(i)) << conversation::Describe(t[i]) << ": outside a note's calls";
+      EXPECT_TRUE(covered.count(i)) << Describe(t[i]) << ": outside a note's calls";
     }
 }
 
@@ -363,24 +409,20 @@ void CheckRules(const Flow &flow) {
   const std::vector<Call> &t = flow.calls;
   for (size_t p = 0; p < t.size(); ++p) {
     if (t[p].op == "UF_OBJ_set_color") {
-      EXPECT_TRUE(p > 0 && t[p - 1].op == "UF_CURVE_create_line") << conversation::Describe(t[p]);
+      EXPECT_TRUE(p > 0 && t[p - 1].op == "UF_CURVE_create_line") << Describe(t[p]);
     }
     if (t[p].op != "UF_CURVE_create_line") continue;
-    std::string at = conversation::Describe(t[p]);
+    std::string at = Describe(t[p]);
     ASSERT_GE(p, 3u) << at;
     ASSERT_LT(p + 1, t.size()) << at;
-    std::string dirs;
-    for (size_t k = p - 3; k < p; ++k)
-      dirs += t[k].op == "UF_CSYS_map_point" ? t[k].args[0] + ">" + t[k].args[2] + " " : "? ";
-    EXPECT_EQ(dirs, "1>3 3>1 3>1 ") << at << ": the cursor into the WCS, both ends back";
-    std::string from = t[p - 2].outs.empty() ? "?" : t[p - 2].outs[0];
-    std::string to = t[p - 1].outs.empty() ? "?" : t[p - 1].outs[0];
-    EXPECT_EQ(t[p].args[0], from + " .. " + to) << at;
+    EXPECT_TRUE(Maps(t[p - 3], 1, 3) && Maps(t[p - 2], 3, 1) && Maps(t[p - 1], 3, 1))
+        << at << ": the cursor into the WCS, both ends back";
+    ASSERT_EQ(t[p].args.size(), 1u) << at;
+    EXPECT_EQ(t[p].args[0], quorne_test::Range(Out(t[p - 2], 0), Out(t[p - 1], 0))) << at;
     ASSERT_EQ(t[p + 1].op, "UF_OBJ_set_color") << at << ": then its colour";
-    std::string tag = t[p].outs.empty() ? "?" : NumberAfter(t[p].outs[0], "tag");
-    EXPECT_EQ(t[p + 1].args[0], tag) << conversation::Describe(t[p + 1]);
-    EXPECT_EQ(t[p + 1].args[1], flow.settings[p + 1].rule_colour)
-        << conversation::Describe(t[p + 1]);
+    ASSERT_EQ(t[p + 1].args.size(), 2u) << Describe(t[p + 1]);
+    EXPECT_EQ(t[p + 1].args[0], quorne_test::Bare(Out(t[p], 0))) << Describe(t[p + 1]);
+    EXPECT_EQ(t[p + 1].args[1], flow.settings[p + 1].rule_colour) << Describe(t[p + 1]);
   }
   bool opening = true;
   for (size_t p = 0; p < t.size(); ++p) {
@@ -389,13 +431,12 @@ void CheckRules(const Flow &flow) {
       opening = false;
       continue;
     }
-    std::string at = conversation::Describe(t[p]);
+    std::string at = Describe(t[p]);
     ASSERT_GE(p, 25u) << at;
     for (size_t r = 0; r < 5; ++r)
       EXPECT_EQ(t[p - 1 - 5 * r].op, "UF_OBJ_set_color") << at << ": after five column rules";
     ASSERT_LT(p + 1, t.size()) << at;
-    EXPECT_EQ(t[p + 1].op, "UF_CSYS_map_point") << at;
-    EXPECT_EQ(t[p + 1].args[0] + ">" + t[p + 1].args[2], "1>3") << at;
+    EXPECT_TRUE(Maps(t[p + 1], 1, 3)) << at << ": " << Describe(t[p + 1]);
   }
 }
 
@@ -419,29 +460,33 @@ void CheckOpeningAndClosing(const Flow &flow) {
   ASSERT_EQ(t[n - 3].op, "UF_UNDO_delete_mark");
   EXPECT_EQ(t[n - 2].op, "UF_UI_set_status");
   EXPECT_EQ(t[n - 1].op, "UF_terminate");
-  std::string undone = t[n - 4].outs.empty() ? "?" : NumberAfter(t[n - 4].outs[0], "mark");
-  EXPECT_EQ(t[n - 3].args[0], undone) << "the mark deleted is the one the undo went back to";
+  ASSERT_FALSE(t[n - 4].outs.empty()) << Describe(t[n - 4]);
+  EXPECT_EQ(t[n - 4].outs[0].label, TraceWord::Mark) << Describe(t[n - 4]);
+  EXPECT_EQ(t[n - 3].args[0], quorne_test::Bare(t[n - 4].outs[0]))
+      << "the mark deleted is the one the undo went back to";
 }
 
 // The view is read by the name the host gave for the object picked, and
 // every drawing position is asked of that view.
 void CheckView(const Flow &flow) {
-  std::string view, name;
+  TraceValue view;  // Null: none picked yet
+  std::optional<TraceValue> name;
   for (const Call &c : flow.calls) {
-    if (c.op == kSingle && c.outs.size() == 2) view = NumberAfter(c.outs[1], "object");
-    if (c.op == "UF_DISP_set_highlight" && !view.empty() && view != "0" && name.empty()) {
-      EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+    if (c.op == kSingle && c.outs.size() == 2) view = quorne_test::Bare(c.outs[1]);
+    if (c.op == "UF_DISP_set_highlight" && view.kind == TraceValue::Kind::Tag &&
+        view != quorne_test::Tag(0) && !name) {
+      EXPECT_EQ(c.args[0], view) << Describe(c);
     }
     if (c.op == "UF_OBJ_ask_name") {
-      EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
-      name = c.outs.empty() ? "?" : c.outs[0];
+      EXPECT_EQ(c.args[0], view) << Describe(c);
+      name = Out(c, 0);
     }
     if (c.op == "uc6442" || c.op == "uc6433") {
-      EXPECT_EQ(c.args[0], name) << conversation::Describe(c);
-      if (c.result != 0) name.clear();  // the view is asked for again
+      EXPECT_TRUE(name && c.args[0] == *name) << Describe(c);
+      if (c.result != 0) name.reset();  // the view is asked for again
     }
     if (c.op == "UF_VIEW_map_model_to_drawing") {
-      EXPECT_EQ(c.args[0], view) << conversation::Describe(c);
+      EXPECT_EQ(c.args[0], view) << Describe(c);
     }
   }
 }
@@ -450,16 +495,18 @@ void CheckView(const Flow &flow) {
 // offers (0, 0, 0) the first time, and the origin step afterwards the
 // origin it picked last (the table point's is the cursor, moved by the rows).
 void CheckPoints(const Flow &flow) {
-  std::map<std::string, std::string> last;  // by cue
+  std::map<std::string, TraceValue> last;  // by cue
+  const TraceValue origin_cue = Text("クオルネ　座標原点を指定");
   for (const Call &c : flow.calls) {
     if (c.op != "uc1616" || c.args.size() != 4) continue;
-    auto it = last.find(c.args[0]);
+    const std::string cue = c.args[0].text;
+    auto it = last.find(cue);
     if (it == last.end()) {
-      EXPECT_EQ(c.args[3], "(0, 0, 0)") << conversation::Describe(c);
-    } else if (c.args[0] == Q("クオルネ　座標原点を指定")) {
-      EXPECT_EQ(c.args[3], it->second) << conversation::Describe(c);
+      EXPECT_EQ(c.args[3], quorne_test::Point(0, 0, 0)) << Describe(c);
+    } else if (c.args[0] == origin_cue) {
+      EXPECT_EQ(c.args[3], it->second) << Describe(c);
     }
-    last[c.args[0]] = c.outs.empty() ? "?" : c.outs[0];
+    last[cue] = Out(c, 0);
   }
 }
 
@@ -468,22 +515,24 @@ void CheckPoints(const Flow &flow) {
 // the Z axis and the centre taken from the values just read.
 void CheckQueries(const std::vector<Call> &all) {
   struct Known {
-    std::string wcs, matrix, values, centre;
+    TraceValue wcs, matrix, values, centre;  // Null: not yet answered
   };
   std::map<int, Known> at;  // by depth: a callback's queries are its own
   for (const Call &c : all) {
     Known &k = at[c.depth];
-    std::string out = c.outs.empty() ? "" : c.outs[0];
-    std::string what = conversation::Describe(c);
+    TraceValue out = c.outs.empty() ? TraceValue() : c.outs[0];
+    std::string what = Describe(c);
     if (c.op == "UF_CSYS_ask_wcs") {
       k.wcs = out;
     } else if (c.op == "UF_CSYS_ask_matrix_of_object") {
       EXPECT_EQ(c.args[0], k.wcs) << what << ": the WCS's matrix";
       k.matrix = out;
     } else if (c.op == "UF_CURVE_ask_arc_data" && c.result == 0) {
-      std::vector<std::string> o = c.outs;
-      k.matrix = NumberAfter(out, "matrix");
-      k.centre = o.size() == 4 && o[2].rfind("centre ", 0) == 0 ? o[2].substr(7) : "?";
+      ASSERT_EQ(c.outs.size(), 4u) << what;
+      EXPECT_EQ(c.outs[0].label, TraceWord::Matrix) << what;
+      EXPECT_EQ(c.outs[2].label, TraceWord::Centre) << what;
+      k.matrix = quorne_test::Bare(c.outs[0]);
+      k.centre = quorne_test::Bare(c.outs[2]);
     } else if (c.op == "UF_CSYS_ask_matrix_values") {
       EXPECT_EQ(c.args[0], k.matrix) << what << ": the matrix the host named";
       k.values = out;
@@ -513,7 +562,7 @@ class ConversationTest : public ::testing::TestWithParam<Scenario> {
     sim::RunInfo info = sim::run_scenario(path, QUORNE_MODULE_FILE);
     ASSERT_EQ(info.exit_code, sim::kExitOk) << info.error;
     ASSERT_EQ(sim::world().misuses, 0);
-    all_ = conversation::TracedCalls();
+    all_ = quorne_test::TracedCalls();
     flow_ = TopLevel(all_);
   }
 
@@ -535,32 +584,37 @@ TEST_P(ConversationTest, EveryCallIsACallSiteOfTheDesignWithItsFixedArguments) {
       }
       if (first_why.empty() && !why.empty()) first_why = why;
     }
-    EXPECT_TRUE(fits) << conversation::Describe(c) << ": no call site of the design makes it"
+    EXPECT_TRUE(fits) << Describe(c) << ": no call site of the design makes it"
                       << (first_why.empty() ? "" : " (" + first_why + ")");
   }
   // The settings dialog opens on the defaults.
   auto menu =
       std::find_if(all_.begin(), all_.end(), [](const Call &c) { return c.op == "uc1608"; });
   if (menu != all_.end()) {
-    EXPECT_EQ(menu->args[3], "[1, -, 2, 1, -, -, -, 7, -, -, -, -, -, -]");
-    EXPECT_EQ(menu->args[4], "[-, 0, -, -, 3, 1, 0.7, -, 6, 10, 15, 20, 20, 2]");
+    const TraceValue _ = Word("-");  // the slot of the other kind, not read
+    EXPECT_EQ(menu->args[3], List({Int(1), _, Int(2), Int(1), _, _, _, Int(7), _, _, _, _, _, _}));
+    EXPECT_EQ(menu->args[4],
+              List({_, Number(0), _, _, Number(3), Number(1), Number(0.7), _, Number(6), Number(10),
+                    Number(15), Number(20), Number(20), Number(2)}));
   }
   // The answers as the host gives them: a view picked closes its dialog as
   // "object selected"; OK is 2, Cancel 3, Back 4; a point picked 5.
+  auto response = [](long long r) { return Named(TraceWord::Response, Int(r)); };
   for (const Call &c : all_) {
     if (c.op == kSingle && !c.outs.empty()) {
-      bool picked = c.outs.size() == 2 && c.outs[1] != "object 0";
+      bool picked =
+          c.outs.size() == 2 && c.outs[1] != Named(TraceWord::Object, quorne_test::Tag(0));
       if (picked)
-        EXPECT_EQ(c.outs[0], "response 7") << conversation::Describe(c);
+        EXPECT_EQ(c.outs[0], response(7)) << Describe(c);
       else
-        EXPECT_TRUE(c.outs[0] == "response 2" || c.outs[0] == "response 3" ||
-                    c.outs[0] == "response 4")
-            << conversation::Describe(c);
+        EXPECT_TRUE(c.outs[0] == response(2) || c.outs[0] == response(3) ||
+                    c.outs[0] == response(4))
+            << Describe(c);
     }
     if (c.op == kClass && !c.outs.empty()) {
-      EXPECT_TRUE(c.outs[0] == "response 2" || c.outs[0] == "response 3" ||
-                  c.outs[0] == "response 4" || c.outs[0] == "response 9")
-          << conversation::Describe(c);
+      EXPECT_TRUE(c.outs[0] == response(2) || c.outs[0] == response(3) ||
+                  c.outs[0] == response(4) || c.outs[0] == response(9))
+          << Describe(c);
     }
   }
 }
@@ -631,7 +685,7 @@ TEST(ClassSelAnswer, ClosesTheDialogAtTheFirstSelectionAfterAFilterFailure) {
   EXPECT_EQ(notes, std::vector<std::string>{"2 scripted picks not used: the dialog had closed"});
   EXPECT_EQ(answered, "ok (closed by the selection callback), 1 selected");
   int asked = 0;
-  for (const Call &c : conversation::TracedCalls())
+  for (const Call &c : quorne_test::TracedCalls())
     asked += c.op == "UF_CURVE_ask_arc_data" || c.op == "UF_MODL_ask_face_data";
   EXPECT_EQ(asked, 1) << "only the failing query: the filter is not called again";
   EXPECT_EQ(sim::world().script.size(), 1u) << "the command ended: no second element dialog";

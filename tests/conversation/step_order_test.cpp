@@ -16,7 +16,7 @@
 #include "run_scenario.h"
 #include "sim/host_api.h"
 #include "sim/runner/run.h"
-#include "tests/conversation/conversation.h"
+#include "tests/support/trace.h"
 
 namespace {
 
@@ -25,9 +25,10 @@ using nlohmann::json;
 // One call as the model writes it: the operation, the direction of a
 // mapping ("UF_CSYS_map_point 1>3"), and "  " before a call made from a
 // selection dialog's callback.
-std::string Written(const conversation::Call &c) {
+std::string Written(const quorne_test::Call &c) {
   std::string s = (c.depth ? "  " : "") + c.op;
-  if (c.op == "UF_CSYS_map_point" && c.args.size() >= 3) s += " " + c.args[0] + ">" + c.args[2];
+  if (c.op == "UF_CSYS_map_point" && c.args.size() >= 3)
+    s += " " + std::to_string(c.args[0].integer) + ">" + std::to_string(c.args[2].integer);
   return s;
 }
 
@@ -216,7 +217,7 @@ std::vector<std::string> RunScript(const json &script) {
   EXPECT_EQ(info.exit_code, sim::kExitOk) << info.error;
   EXPECT_EQ(sim::world().script.size(), 0u) << "every scripted answer was asked for";
   std::vector<std::string> out;
-  for (const conversation::Call &c : conversation::TracedCalls()) out.push_back(Written(c));
+  for (const quorne_test::Call &c : quorne_test::TracedCalls()) out.push_back(Written(c));
   return out;
 }
 
