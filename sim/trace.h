@@ -7,6 +7,7 @@
 #ifndef QUORNE_SIM_TRACE_H
 #define QUORNE_SIM_TRACE_H
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,12 +83,25 @@ struct TraceValue {
 
 struct TraceEntry {
   std::string op;
-  TraceValues args;       // every argument the host acts on, in parameter order
-  TraceValues outs;       // what it handed back, when the call got that far
   int result = 0;         // status, answer, or tag for tag-answering calls
   bool injected = false;  // the result came from the fault plan
   int depth = 0;          // 1 and more: made from inside a dialog's callback
+
+  // Every argument the host acts on, in parameter order; what it handed
+  // back, when the call got that far. Made afresh from the stored form.
+  SIM_API TraceValues args() const;
+  SIM_API TraceValues outs() const;
+  bool has_outs() const { return outs_at < data.size(); }
+
+  // The values stored, the arguments' then the outputs', a few bytes each
+  // (trace.cpp), so that a long run's trace costs about what its text
+  // would; set_args and trace_out append to it.
+  std::string data;
+  std::uint32_t outs_at = 0;  // where the outputs start
 };
+
+// Appends v in the stored form (the gate, for an entry).
+SIM_API void store_value(std::string &data, const TraceValue &v);
 
 // Makers of values. An argument the host was handed as a pointer is Null
 // when the pointer is.

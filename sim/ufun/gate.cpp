@@ -132,7 +132,10 @@ void begin_call(const char *op) {
 }
 
 void set_args(TraceValues args) {
-  if (TraceEntry *e = open_entry()) e->args = std::move(args);
+  if (TraceEntry *e = open_entry()) {
+    for (const TraceValue &v : args) store_value(e->data, v);
+    e->outs_at = static_cast<std::uint32_t>(e->data.size());
+  }
 }
 
 std::optional<int> enter(const char *op, TraceValues args) {
@@ -208,10 +211,7 @@ void leave(int result) {
 
 void trace_out(TraceValues outs) {
   if (TraceEntry *e = open_entry()) {
-    if (e->outs.empty())
-      e->outs = std::move(outs);
-    else
-      e->outs.insert(e->outs.end(), outs.begin(), outs.end());
+    for (const TraceValue &v : outs) store_value(e->data, v);
   }
 }
 

@@ -2,7 +2,9 @@
 // that writes them as text.
 #include "sim/trace.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "sim/util/number_text.h"
@@ -232,11 +234,147 @@ std::string trace_text(const TraceValues &values) {
   return out;
 }
 
+// The stored form: per value a byte of its kind and flags, the words
+// around it, then its content: an integer as a zigzag base-128 number, a
+// number the same way when it is a whole one (most coordinates are) and
+// else its eight bytes, a text as its length and bytes, a composite as its
+// count of items and the items.
+namespace {
+
+constexpr unsigned kLabelled = 0x10, kFollowed = 0x20, kWhole = 0x40;
+
+void put_varint(std::string &out, unsigned long long v) {
+  while (v >= 0x80) {
+    out += static_cast<char>(v | 0x80);
+    v >>= 7;
+  }
+  out += static_cast<char>(v);
+}
+
+void put_signed(std::string &out, long long v) {
+  const unsigned long long u = static_cast<unsigned long long>(v);
+  put_varint(out, v < 0 ? ~(u << 1) : u << 1);
+}
+
+bool whole(double x) {
+  return x == std::floor(x) && std::fabs(x) < 9007199254740992.0 && !std::signbit(x);
+}
+
+struct Reader {
+  const char *p, *end;
+  unsigned char byte() { return p < end ? static_cast<unsigned char>(*p++) : 0; }
+  unsigned long long varint() {
+    unsigned long long v = 0;
+    for (unsigned shift = 0; shift < 64; shift += 7) {
+      const unsigned char b = byte();
+      v |= static_cast<unsigned long long>(b & 0x7f) << shift;
+      if (!(b & 0x80)) break;
+    }
+    return v;
+  }
+  long long signed_varint() {
+    const unsigned long long u = varint();
+    return static_cast<long long>(u & 1 ? ~(u >> 1) : u >> 1);
+  }
+  TraceValue value();
+};
+
+TraceValue Reader::value() {
+  using Kind = TraceValue::Kind;
+  const unsigned head = byte();
+  TraceValue v;
+  v.kind = static_cast<Kind>(head & 0x0f);
+  if (head & kLabelled) v.label = static_cast<TraceWord>(byte());
+  if (head & kFollowed) v.suffix = static_cast<TraceWord>(byte());
+  switch (v.kind) {
+    case Kind::Null:
+      break;
+    case Kind::Integer:
+    case Kind::Tag:
+    case Kind::Pointer:
+      v.integer = signed_varint();
+      break;
+    case Kind::Number:
+      if (head & kWhole) {
+        v.number = static_cast<double>(signed_varint());
+      } else {
+        const size_t n = std::min<size_t>(sizeof v.number, static_cast<size_t>(end - p));
+        std::memcpy(&v.number, p, n);
+        p += n;
+      }
+      break;
+    case Kind::Text:
+    case Kind::Word: {
+      const size_t n = std::min<size_t>(varint(), static_cast<size_t>(end - p));
+      v.text.assign(p, n);
+      p += n;
+      break;
+    }
+    default: {
+      const unsigned long long n = varint();
+      v.items.reserve(std::min<unsigned long long>(n, static_cast<size_t>(end - p)));
+      for (unsigned long long k = n; k > 0 && p < end; --k) v.items.push_back(value());
+    }
+  }
+  return v;
+}
+
+TraceValues values_in(const std::string &data, size_t from, size_t to) {
+  Reader r{data.data() + from, data.data() + to};
+  TraceValues out;
+  while (r.p < r.end) out.push_back(r.value());
+  return out;
+}
+
+}  // namespace
+
+void store_value(std::string &data, const TraceValue &v) {
+  using Kind = TraceValue::Kind;
+  const bool whole_number = v.kind == Kind::Number && whole(v.number);
+  data += static_cast<char>(
+      static_cast<unsigned>(v.kind) | (v.label != TraceWord::None ? kLabelled : 0) |
+      (v.suffix != TraceWord::None ? kFollowed : 0) | (whole_number ? kWhole : 0));
+  if (v.label != TraceWord::None) data += static_cast<char>(v.label);
+  if (v.suffix != TraceWord::None) data += static_cast<char>(v.suffix);
+  switch (v.kind) {
+    case Kind::Null:
+      break;
+    case Kind::Integer:
+    case Kind::Tag:
+    case Kind::Pointer:
+      put_signed(data, v.integer);
+      break;
+    case Kind::Number:
+      if (whole_number)
+        put_signed(data, static_cast<long long>(v.number));
+      else
+        data.append(reinterpret_cast<const char *>(&v.number), sizeof v.number);
+      break;
+    case Kind::Text:
+    case Kind::Word:
+      put_varint(data, v.text.size());
+      data += v.text;
+      break;
+    default:
+      put_varint(data, v.items.size());
+      for (const TraceValue &item : v.items) store_value(data, item);
+  }
+}
+
+TraceValues TraceEntry::args() const {
+  return values_in(data, 0, std::min<size_t>(outs_at, data.size()));
+}
+
+TraceValues TraceEntry::outs() const {
+  return values_in(data, std::min<size_t>(outs_at, data.size()), data.size());
+}
+
 std::string call_text(const TraceEntry &e) {
-  std::string out = trace_text(e.args);
-  if (!e.outs.empty()) {
-    out += e.args.empty() ? "-> " : " -> ";
-    append_items(out, e.outs, ", ", 6);
+  const TraceValues args = e.args();
+  std::string out = trace_text(args);
+  if (e.has_outs()) {
+    out += args.empty() ? "-> " : " -> ";
+    append_items(out, e.outs(), ", ", 6);
   }
   return out;
 }

@@ -249,8 +249,8 @@ TEST_F(CommandTest, FilterComparesEveryComponentOfATiltedAxis) {
 int MatrixReads(tag_t matrix) {
   int n = 0;
   for (const sim::TraceEntry &t : sim::world().trace)
-    n += t.op == "UF_CSYS_ask_matrix_values" && !t.args.empty() &&
-         t.args[0] == sim::tag_value(matrix);
+    n +=
+        t.op == "UF_CSYS_ask_matrix_values" && t.args() == sim::TraceValues{sim::tag_value(matrix)};
   return n;
 }
 

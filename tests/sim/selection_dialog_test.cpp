@@ -381,7 +381,7 @@ TEST_F(Selection, TraceNamesCallbacksUserDataAndHandlesByIdentity) {
   run_class(q, got);
   std::vector<std::string> args;
   for (const sim::TraceEntry &e : w().trace)
-    if (e.op != "UF_free") args.push_back(e.op + "(" + sim::trace_text(e.args) + ")");
+    if (e.op != "UF_free") args.push_back(e.op + "(" + sim::trace_text(e.args()) + ")");
   EXPECT_EQ(args, (std::vector<std::string>{
                       "UF_UI_select_with_class_dialog(\"cue\", \"title\", 1, @1, @2)",
                       "UF_UI_set_sel_mask(selection 1, 3, 2, [{5, 0, 0}, {16, 0, 0}])",

@@ -28,8 +28,8 @@ std::vector<Call> TracedCalls() {
     const sim::TraceEntry &e = trace[i];
     Call c;
     c.op = e.op;
-    c.args = e.args;
-    c.outs = e.outs;
+    c.args = e.args();
+    c.outs = e.outs();
     c.result = e.result;
     c.injected = e.injected;
     c.depth = e.depth;
