@@ -263,6 +263,7 @@ bool whole(double x) {
 struct Reader {
   const char *p, *end;
   unsigned char byte() { return p < end ? static_cast<unsigned char>(*p++) : 0; }
+  unsigned long long left() const { return static_cast<unsigned long long>(end - p); }
   unsigned long long varint() {
     unsigned long long v = 0;
     for (unsigned shift = 0; shift < 64; shift += 7) {
@@ -298,21 +299,21 @@ TraceValue Reader::value() {
       if (head & kWhole) {
         v.number = static_cast<double>(signed_varint());
       } else {
-        const size_t n = std::min<size_t>(sizeof v.number, static_cast<size_t>(end - p));
+        const size_t n = static_cast<size_t>(std::min<unsigned long long>(sizeof v.number, left()));
         std::memcpy(&v.number, p, n);
         p += n;
       }
       break;
     case Kind::Text:
     case Kind::Word: {
-      const size_t n = std::min<size_t>(varint(), static_cast<size_t>(end - p));
+      const size_t n = static_cast<size_t>(std::min<unsigned long long>(varint(), left()));
       v.text.assign(p, n);
       p += n;
       break;
     }
     default: {
       const unsigned long long n = varint();
-      v.items.reserve(std::min<unsigned long long>(n, static_cast<size_t>(end - p)));
+      v.items.reserve(static_cast<size_t>(std::min<unsigned long long>(n, left())));
       for (unsigned long long k = n; k > 0 && p < end; --k) v.items.push_back(value());
     }
   }
