@@ -6,6 +6,7 @@
 // (build/, dist/) is not in the tree: those are left alone, but for the
 // programs of build/PRESET/bin/, whose preset and target must exist.
 #include "tests/docs/docs_check.h"
+#include "tests/support/read_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,13 +22,6 @@ namespace fs = std::filesystem;
 
 namespace docs_check {
 namespace {
-
-std::string slurp(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> split_lines(const std::string &text) {
   std::vector<std::string> lines;
@@ -101,13 +95,14 @@ bool glob_matches(const fs::path &folder, const std::string &pattern) {
 
 std::vector<Document> read_documents(const std::string &root) {
   std::vector<Document> docs;
-  docs.push_back({"README.md", split_lines(slurp(fs::path(root) / "README.md"))});
+  docs.push_back({"README.md", split_lines(quorne_test::read_file(fs::path(root) / "README.md"))});
   std::vector<std::string> found;
   for (const auto &e : fs::recursive_directory_iterator(fs::path(root) / "docs"))
     if (e.is_regular_file() && e.path().extension() == ".md")
       found.push_back(fs::relative(e.path(), root).generic_string());
   std::sort(found.begin(), found.end());
-  for (const std::string &f : found) docs.push_back({f, split_lines(slurp(fs::path(root) / f))});
+  for (const std::string &f : found)
+    docs.push_back({f, split_lines(quorne_test::read_file(fs::path(root) / f))});
   return docs;
 }
 
@@ -128,7 +123,7 @@ Tree read_tree(const std::string &root, const std::string &runner_help) {
     }
     if (!it->is_regular_file() || first == "docs" || rel == "README.md") continue;
     if (it->file_size() > (1u << 20)) continue;
-    const std::string text = slurp(it->path());
+    const std::string text = quorne_test::read_file(it->path());
     t.sources += text;
     t.sources += '\n';
     const std::string name = rel.filename().string();
@@ -136,13 +131,14 @@ Tree read_tree(const std::string &root, const std::string &runner_help) {
       for (std::sregex_iterator m(text.begin(), text.end(), target), end; m != end; ++m)
         t.targets.insert((*m)[2]);
   }
-  const nlohmann::json presets = nlohmann::json::parse(slurp(fs::path(root) / "CMakePresets.json"));
+  const nlohmann::json presets =
+      nlohmann::json::parse(quorne_test::read_file(fs::path(root) / "CMakePresets.json"));
   for (const char *kind : {"configurePresets", "buildPresets", "testPresets", "workflowPresets"})
     for (const auto &p : presets.value(kind, nlohmann::json::array()))
       if (!p.value("hidden", false)) t.presets[kind].insert(p.at("name").get<std::string>());
   // ./quorne's usage lines: "#   ./quorne CMD [a|b]  what it does".
   static const std::regex usage(R"(^#\s+\./quorne\s+(\S+)(\s+\[([a-z|]+)\])?)");
-  for (const std::string &line : split_lines(slurp(fs::path(root) / "quorne"))) {
+  for (const std::string &line : split_lines(quorne_test::read_file(fs::path(root) / "quorne"))) {
     std::smatch m;
     if (!std::regex_search(line, m, usage)) continue;
     std::set<std::string> &choices = t.commands[m[1]];
@@ -228,7 +224,7 @@ std::vector<std::string> check_links(const Tree &tree, const Document &doc, int 
         found.push_back(where + ": an anchor in a file that is no Markdown");
         continue;
       }
-      const Document linked{rel, split_lines(slurp(fs::path(tree.root) / rel))};
+      const Document linked{rel, split_lines(quorne_test::read_file(fs::path(tree.root) / rel))};
       if (!anchors_of(linked).count(anchor))
         found.push_back(where + ": no heading or id " + anchor + " in " + rel);
     }
@@ -347,7 +343,7 @@ std::vector<std::string> check_flags(const Tree &tree, const Code &code, int *ch
     if ((starts_with(path, "scripts/") || starts_with(path, "bench/") || path == "quorne") &&
         fs::is_regular_file(fs::path(tree.root) / path)) {
       program = path;
-      text = slurp(fs::path(tree.root) / path);
+      text = quorne_test::read_file(fs::path(tree.root) / path);
       continue;
     }
     if (program.empty() || !starts_with(w, "--") || w.size() < 3) continue;

@@ -22,6 +22,7 @@
 #include "sim/runner/run.h"
 #include "sim/text/cp932.h"
 #include "sim/world.h"
+#include "tests/support/read_file.h"
 
 namespace guide_test {
 namespace {
@@ -29,10 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using quorne_test::read_file;
 
 std::string trim(const std::string &s) {
   const size_t b = s.find_first_not_of(" \t\r");

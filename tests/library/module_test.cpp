@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/read_file.h"
+
 namespace {
 
 std::string Output(const std::string &command) {
@@ -31,8 +33,7 @@ TEST(Module, ExportsExactlyTheTwoEntryPoints) {
 }
 
 TEST(Module, TextsAreCodePage932Bytes) {
-  std::ifstream in(QUORNE_MODULE_FILE, std::ios::binary);
-  std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string image = quorne_test::read_file(QUORNE_MODULE_FILE);
   ASSERT_FALSE(image.empty());
   // クオルネ, the undo marks' name, and the label 小数点以下桁数.
   EXPECT_NE(image.find("\x83\x4e\x83\x49\x83\x8b\x83\x6c"), std::string::npos);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run_scenario.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 using quorne_test::RunResult;
@@ -23,12 +24,7 @@ using quorne_test::TempDir;
 
 namespace {
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using quorne_test::read_file;
 
 void write_file(const std::string &path, const std::string &text) {
   fs::create_directories(fs::path(path).parent_path());

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "run_scenario.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 using quorne_test::RunOptions;
@@ -26,13 +27,6 @@ constexpr int kRunSeconds = 120;  // a six-hole run takes well under a second, m
 nlohmann::json six_holes() {
   std::ifstream in(quorne_test::source_dir() + "/examples/six_holes.json");
   return nlohmann::json::parse(in);
-}
-
-std::string read_text(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string syslog_text(const nlohmann::json &part) {
@@ -78,7 +72,7 @@ TEST(HostileRun, ANoteWhoseBoxIsNotFiniteIsRefusedAndTheDrawingEnds) {
     EXPECT_NE(log.find(c.refused_by), std::string::npos) << c.what << "\n" << log;
     EXPECT_TRUE(quorne_test::made_objects(r.part).empty()) << c.what << ": the batch rolled back";
     EXPECT_EQ(r.part["misuses"], 0) << c.what;
-    const std::string drawing = read_text(svg);
+    const std::string drawing = quorne_test::read_file(svg);
     EXPECT_EQ(drawing.rfind("</svg>\n"), drawing.size() - 7) << c.what;
     EXPECT_EQ(drawing.find("inf"), std::string::npos) << c.what;
     EXPECT_EQ(drawing.find("nan"), std::string::npos) << c.what;
@@ -147,7 +141,7 @@ TEST(HostileRun, ADrawingOfNumbersAsFarOutAsTheDoublesGoEndsAndIsFinite) {
     const size_t made = quorne_test::made_objects(r.part).size();
     if (made_as_they_are == 0) made_as_they_are = made;
     EXPECT_EQ(made, made_as_they_are) << c.what;
-    const std::string svg = read_text(svg_file);
+    const std::string svg = quorne_test::read_file(svg_file);
     ASSERT_EQ(svg.rfind("</svg>\n"), svg.size() - 7) << c.what;
     const std::vector<double> numbers = attribute_numbers(svg);
     ASSERT_GT(numbers.size(), 100u) << c.what;
@@ -223,7 +217,7 @@ TEST(HostileRun, AnOutputNotWrittenWholeLeavesTheEarlierFileAndNoPart) {
                 std::string::npos)
           << what << "\n"
           << r.err;
-      EXPECT_EQ(read_text(temp.file(output)), "earlier") << output;
+      EXPECT_EQ(quorne_test::read_file(temp.file(output)), "earlier") << output;
     }
     EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out", "s.json"})) << what;
     if (c.outputs.size() > 1) {
@@ -251,7 +245,7 @@ TEST(HostileRun, ARunThatCannotWriteOneOutputLeavesTheOthersEarlierFiles) {
   EXPECT_NE(r.err.find("quorne-sim: cannot write /dev/full: No space left on device"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(read_text(json).substr(0, 40), "earlier");
+  EXPECT_EQ(quorne_test::read_file(json).substr(0, 40), "earlier");
   EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out.json", "s.json"}));
 #endif
 }
@@ -311,7 +305,7 @@ TEST(HostileRun, UnderAnyMemoryLimitARunCompletesOrFailsLeavingTheEarlierFiles) 
     if (r.exit_code == 0) {
       completed_at = mib;
       EXPECT_EQ(r.err, "") << at;
-      const std::string j = read_text(json), d = read_text(svg);
+      const std::string j = quorne_test::read_file(json), d = quorne_test::read_file(svg);
       EXPECT_EQ(j.substr(j.size() - std::min<size_t>(j.size(), 2)), "}\n") << at;
       EXPECT_EQ(d.substr(d.size() - std::min<size_t>(d.size(), 7)), "</svg>\n") << at;
       break;
@@ -319,8 +313,8 @@ TEST(HostileRun, UnderAnyMemoryLimitARunCompletesOrFailsLeavingTheEarlierFiles) 
     ++failed;
     EXPECT_EQ(r.err.rfind("quorne-sim: ", 0), 0u) << at << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << at << r.err;
-    EXPECT_EQ(read_text(json), "earlier") << at << r.err;
-    EXPECT_EQ(read_text(svg), "earlier") << at << r.err;
+    EXPECT_EQ(quorne_test::read_file(json), "earlier") << at << r.err;
+    EXPECT_EQ(quorne_test::read_file(svg), "earlier") << at << r.err;
   }
   EXPECT_GT(failed, 0) << "16 MiB is not enough to read the scenario";
   EXPECT_GT(completed_at, 0) << "no run completed under 1 GiB";
@@ -362,8 +356,8 @@ TEST(HostileRun, OutputsThatNameTheScenarioOrEachOtherAreRefusedBeforeTheRun) {
     EXPECT_EQ(r.exit_code, 2) << c.said << "\n" << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "") << c.said << ": the run did not start";
-    EXPECT_EQ(read_text(scenario), text);
-    EXPECT_EQ(read_text(dir + "/a/x.json"), text);
+    EXPECT_EQ(quorne_test::read_file(scenario), text);
+    EXPECT_EQ(quorne_test::read_file(dir + "/a/x.json"), text);
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"a", "b", "s.json"})) << c.said;
   }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "run_scenario.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ struct Case {
 
 class NoteOrigin : public testing::TestWithParam<Case> {};
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_P(NoteOrigin, TranscriptJsonAndDrawingShowTheNoteWhereTheHostKeepsIt) {
   const Case &c = GetParam();
   const quorne_test::TempDir temp;
@@ -44,7 +40,7 @@ TEST_P(NoteOrigin, TranscriptJsonAndDrawingShowTheNoteWhereTheHostKeepsIt) {
   o.args = {"--svg", dir + "/drawing.svg"};
   const quorne_test::RunResult r = quorne_test::run_scenario_text(
       R"({ "script": [ { "dialog": "point", "point": [4, 5.25, -6] } ] })", o);
-  const std::string svg = slurp(dir + "/drawing.svg");
+  const std::string svg = quorne_test::read_file(dir + "/drawing.svg");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
 
   const auto notes = quorne_test::made_objects(r.part, "note");

@@ -19,17 +19,11 @@
 
 #include "run_scenario.h"
 #include "sim/runner/output_file.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_text(const std::string &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> names_in(const std::string &dir) {
   std::vector<std::string> out;
@@ -51,7 +45,7 @@ TEST(OutputFile, ACompleteWriteReplacesTheEarlierFile) {
   const std::string target = temp.file("out.json");
   std::ofstream(target) << "earlier";
   EXPECT_EQ(sim::write_whole(target, "{}\n"), "");
-  EXPECT_EQ(read_text(target), "{}\n");
+  EXPECT_EQ(quorne_test::read_file(target), "{}\n");
   EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"out.json"});
 }
 
@@ -64,7 +58,7 @@ TEST(OutputFile, AWriteStoppedPartwayLeavesTheEarlierFileAndNoPart) {
                                   fill_then(out, [] { throw std::runtime_error("stopped"); });
                                 }),
                std::runtime_error);
-  EXPECT_EQ(read_text(target), "earlier");
+  EXPECT_EQ(quorne_test::read_file(target), "earlier");
   EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"out.json"});
   // No earlier file: none is left either.
   const std::string fresh = temp.file("fresh.svg");
@@ -90,9 +84,9 @@ TEST(OutputFile, ASetOfOutputsIsPutInPlaceWholeOrNotAtAll) {
     EXPECT_EQ(set.add(a, [](std::ostream &out) { out << "{}"; }), "");
     EXPECT_EQ(set.add(temp.file("none/out.svg"), [](std::ostream &out) { out << "<svg/>"; }),
               "there is no folder " + temp.file("none"));
-    EXPECT_EQ(read_text(a), "earlier") << "not in place before the others are written";
+    EXPECT_EQ(quorne_test::read_file(a), "earlier") << "not in place before the others are written";
   }
-  EXPECT_EQ(read_text(a), "earlier");
+  EXPECT_EQ(quorne_test::read_file(a), "earlier");
   EXPECT_EQ(names_in(temp.path()), both);
   {
     sim::OutputSet set;
@@ -103,17 +97,17 @@ TEST(OutputFile, ASetOfOutputsIsPutInPlaceWholeOrNotAtAll) {
                          }),
                  std::runtime_error);
   }
-  EXPECT_EQ(read_text(a), "earlier");
-  EXPECT_EQ(read_text(b), "earlier");
+  EXPECT_EQ(quorne_test::read_file(a), "earlier");
+  EXPECT_EQ(quorne_test::read_file(b), "earlier");
   EXPECT_EQ(names_in(temp.path()), both);
   sim::OutputSet set;
   EXPECT_EQ(set.add(a, [](std::ostream &out) { out << "{}"; }), "");
   EXPECT_EQ(set.add(b, [](std::ostream &out) { out << "<svg/>"; }), "");
-  EXPECT_EQ(read_text(b), "earlier");
+  EXPECT_EQ(quorne_test::read_file(b), "earlier");
   std::string failed;
   EXPECT_EQ(set.put_in_place(failed), "");
-  EXPECT_EQ(read_text(a), "{}");
-  EXPECT_EQ(read_text(b), "<svg/>");
+  EXPECT_EQ(quorne_test::read_file(a), "{}");
+  EXPECT_EQ(quorne_test::read_file(b), "<svg/>");
   EXPECT_EQ(names_in(temp.path()), both);
 }
 
@@ -142,7 +136,7 @@ TEST(OutputFile, ASignalPartwayLeavesTheEarlierFileAndNoPart) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
-    EXPECT_EQ(read_text(target), "earlier") << "signal " << sig;
+    EXPECT_EQ(quorne_test::read_file(target), "earlier") << "signal " << sig;
     EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"out.json"}) << "signal " << sig;
   }
 }
@@ -166,8 +160,8 @@ TEST(OutputFile, ASignalWhileASetIsWrittenLeavesEveryEarlierFileAndNoPart) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_EQ(read_text(a), "earlier");
-  EXPECT_EQ(read_text(b), "earlier");
+  EXPECT_EQ(quorne_test::read_file(a), "earlier");
+  EXPECT_EQ(quorne_test::read_file(b), "earlier");
   EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"out.json", "out.svg"}));
 }
 

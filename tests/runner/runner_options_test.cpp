@@ -15,6 +15,7 @@
 #endif
 
 #include "run_scenario.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -28,13 +29,6 @@ std::string six_holes_path() { return quorne_test::source_dir() + "/examples/six
 json six_holes() {
   std::ifstream in(six_holes_path());
   return json::parse(in);
-}
-
-std::string read_text(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 RunResult run(std::vector<std::string> args) {
@@ -71,7 +65,8 @@ TEST(RunnerOptions, SvgDashWritesTheDrawingToStandardOutputInPlaceOfTheTranscrip
   const std::string file = temp.file("six_holes.svg");
   ASSERT_EQ(run({"--svg", file, six_holes_path()}).exit_code, 0);
   EXPECT_NE(dash.out.find("<svg "), std::string::npos) << dash.out;
-  EXPECT_EQ(dash.out, read_text(file)) << "the whole of standard output, and nothing else";
+  EXPECT_EQ(dash.out, quorne_test::read_file(file))
+      << "the whole of standard output, and nothing else";
 
   const RunResult both = run({"--json", "-", "--svg", "-", six_holes_path()});
   EXPECT_EQ(both.exit_code, 2);
@@ -89,9 +84,9 @@ TEST(RunnerOptions, OutDirWithSvgWritesEachScenariosDrawing) {
     const std::string stem = fs::path(scenario).stem().string();
     const std::string alone = temp.file(stem + ".alone.svg");
     ASSERT_EQ(run({"--svg", alone, scenario}).exit_code, 0) << scenario;
-    const std::string drawn = read_text(temp.file(stem + ".svg"));
+    const std::string drawn = quorne_test::read_file(temp.file(stem + ".svg"));
     EXPECT_NE(drawn.find("<svg "), std::string::npos) << stem;
-    EXPECT_EQ(drawn, read_text(alone)) << stem;
+    EXPECT_EQ(drawn, quorne_test::read_file(alone)) << stem;
   }
   // Without --with-svg a batch writes no drawing.
   const quorne_test::TempDir plain;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "run_scenario.h"
+#include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
 using quorne_test::RunOptions;
@@ -215,17 +216,14 @@ TEST(Runner, OutDirRunsSeveralScenariosInOneProcess) {
   const RunResult single = run_module(TEST_MODULE_unload, kPointScenario, false);
   std::string alone = single.out;
   alone.erase(alone.find("[test module unloaded]\n"), 23);
-  auto slurp = [](const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  std::string first = slurp(out / "first.txt");
+  std::string first = quorne_test::read_file(out / "first.txt");
   // The single run read its scenario from a file of another name.
   first.replace(first.find("first.json"), 10, "scenario.json");
   EXPECT_EQ(first, alone);
-  EXPECT_NE(slurp(out / "second.txt").find("script ran out"), std::string::npos);
-  EXPECT_NE(slurp(out / "broken.txt").find("part.arcs[0].radius: missing"), std::string::npos);
-  const auto part = nlohmann::json::parse(slurp(out / "first.json"));
+  EXPECT_NE(quorne_test::read_file(out / "second.txt").find("script ran out"), std::string::npos);
+  EXPECT_NE(quorne_test::read_file(out / "broken.txt").find("part.arcs[0].radius: missing"),
+            std::string::npos);
+  const auto part = nlohmann::json::parse(quorne_test::read_file(out / "first.json"));
   EXPECT_EQ(quorne_test::note_texts(part), std::vector<std::string>{"点"});
   EXPECT_FALSE(fs::exists(out / "broken.json"));
 }

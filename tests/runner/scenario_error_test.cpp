@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "run_scenario.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -222,12 +223,10 @@ TEST(MalformedScenario, SeveralMistakesAreAllNamedInOneRun) {
   const auto batch = quorne_test::run_program(
       {quorne_test::runner_path(), "--module", TEST_MODULE_unload, "--out-dir", out, path});
   EXPECT_EQ(batch.exit_code, 2);
-  std::ifstream in(out + "/mistakes.txt");
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text = quorne_test::read_file(out + "/mistakes.txt");
   std::string written = "scenario: mistakes.json\n";
   for (const std::string &e : expected) written += "error: " + e + "\n";
-  EXPECT_EQ(text.str(), written + "9 mistakes found\n");
+  EXPECT_EQ(text, written + "9 mistakes found\n");
 }
 
 // Past the most one run reports, reading stops and says so.

@@ -17,6 +17,7 @@
 #include "sim/runner/run.h"
 #include "sim/scenario/scenario.h"
 #include "sim/text/printable.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -219,8 +220,8 @@ TEST(HostileScenario, NestingTooDeepNamesWhereItBegan) {
 // The operations a fault can name are all listed in the format notes, to
 // which the error about an unknown one sends the reader.
 TEST(HostileScenario, TheFormatNotesListEveryOperationAFaultCanName) {
-  std::ifstream in(quorne_test::source_dir() + "/sim/scenario/FORMAT.md");
-  const std::string notes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string notes =
+      quorne_test::read_file(quorne_test::source_dir() + "/sim/scenario/FORMAT.md");
   ASSERT_FALSE(notes.empty());
   for (const std::string &op : sim::scenario::fault_operations())
     EXPECT_NE(notes.find("`" + op + "`"), std::string::npos) << op << " is not listed in FORMAT.md";

@@ -19,17 +19,12 @@
 #include <process.h>
 #endif
 
+#include "read_file.h"
+
 namespace fs = std::filesystem;
 
 namespace quorne_test {
 namespace {
-
-std::string read_file(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void write_file(const fs::path &p, const std::string &text) {
   std::ofstream out(p, std::ios::binary);

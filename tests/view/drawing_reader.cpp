@@ -170,11 +170,4 @@ std::vector<std::vector<SvgCell>> svg_table(const Svg &svg, double left, double 
   return out;
 }
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace view_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.h"
+
 namespace view_test {
 
 // --- the transcript's grid ---
@@ -69,7 +71,7 @@ struct SvgCell {
 };
 std::vector<std::vector<SvgCell>> svg_table(const Svg &svg, double left, double top, size_t rows);
 
-std::string slurp(const std::string &path);
+using quorne_test::read_file;
 
 }  // namespace view_test
 

@@ -63,7 +63,7 @@ class TypedAnswers : public testing::TestWithParam<const char *> {};
 
 TEST_P(TypedAnswers, GiveTheScriptedRunsPartSessionAndTranscript) {
   const std::string path = quorne_test::source_dir() + "/" + GetParam();
-  const json scenario = json::parse(slurp(path));
+  const json scenario = json::parse(read_file(path));
   const quorne_test::RunResult scripted = quorne_test::run_scenario_file(path);
   const quorne_test::RunResult typed = run_typed(path, typed_script(scenario["script"]));
   ASSERT_EQ(scripted.exit_code, 0) << scripted.out;

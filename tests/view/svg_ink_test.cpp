@@ -140,7 +140,7 @@ void check_ink(const Reference &ref) {
   const std::string dir = temp.path();
   std::ofstream(dir + "/d.svg", std::ios::binary) << d.svg;
   const auto r = quorne_test::run_program({"rsvg-convert", "-o", dir + "/d.png", dir + "/d.svg"});
-  const Image img = decode_png(slurp(dir + "/d.png"));
+  const Image img = decode_png(read_file(dir + "/d.png"));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   ASSERT_GT(img.width, 0u) << "not an 8-bit RGB(A) PNG";
   size_t checked = 0;

@@ -154,14 +154,14 @@ TEST(SvgRendering, EveryDrawingRendersToAPngOfItsSize) {
     EXPECT_EQ(r.exit_code, 0) << ref.file << ": " << r.err;
     EXPECT_EQ(r.err, "") << ref.file;
     uint32_t w = 0, h = 0;
-    ASSERT_TRUE(png_size(slurp(dir + "/d.png"), w, h)) << ref.file;
+    ASSERT_TRUE(png_size(read_file(dir + "/d.png"), w, h)) << ref.file;
     EXPECT_NEAR(w, svg.width, 1.0) << ref.file;
     EXPECT_NEAR(h, svg.height, 1.0) << ref.file;
   }
 }
 
 TEST(ReadmePicture, IsTheDrawingTheCommandMakesNow) {
-  const std::string committed = slurp(quorne_test::source_dir() + "/docs/six_holes.svg");
+  const std::string committed = read_file(quorne_test::source_dir() + "/docs/six_holes.svg");
   ASSERT_FALSE(committed.empty()) << "docs/six_holes.svg is missing";
   const Drawn d = run_drawn("examples/six_holes.json");
   ASSERT_EQ(d.run.exit_code, 0);
@@ -171,11 +171,11 @@ TEST(ReadmePicture, IsTheDrawingTheCommandMakesNow) {
          "  rsvg-convert -o docs/six_holes.png docs/six_holes.svg";
   // The PNG beside it is the same picture: its size is the drawing's.
   uint32_t w = 0, h = 0;
-  ASSERT_TRUE(png_size(slurp(quorne_test::source_dir() + "/docs/six_holes.png"), w, h));
+  ASSERT_TRUE(png_size(read_file(quorne_test::source_dir() + "/docs/six_holes.png"), w, h));
   const Svg svg = read_svg(committed);
   EXPECT_NEAR(w, svg.width, 1.0);
   EXPECT_NEAR(h, svg.height, 1.0);
-  const std::string readme = slurp(quorne_test::source_dir() + "/README.md");
+  const std::string readme = read_file(quorne_test::source_dir() + "/README.md");
   EXPECT_NE(readme.find("docs/six_holes.png"), std::string::npos) << "the README shows the picture";
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "run_scenario.h"
+#include "tests/support/read_file.h"
 
 namespace view_test {
 
@@ -25,8 +26,7 @@ inline Drawn run_drawn(const std::string &relative) {
   o.args = {"--svg", svg};
   Drawn d;
   d.run = quorne_test::run_scenario_file(quorne_test::source_dir() + "/" + relative, o);
-  std::ifstream in(svg, std::ios::binary);
-  d.svg.assign(std::istreambuf_iterator<char>(in), {});
+  d.svg = quorne_test::read_file(svg);
   return d;
 }
 

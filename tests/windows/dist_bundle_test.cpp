@@ -22,6 +22,7 @@
 
 #include "tests/windows/shell.h"
 
+#include "tests/support/read_file.h"
 #include "tests/windows/pe_resources.h"
 #include "tests/windows/pe_tables.h"
 #include "tests/windows/windows_builds.h"
@@ -29,7 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorne_test::file_bytes;
+using quorne_test::read_file;
 using quorne_test::run_command;
 using quorne_test::shell_quote;
 using quorne_test::WindowsBuild;
@@ -39,7 +40,7 @@ const fs::path kSource = QUORNE_SOURCE_DIR;
 const fs::path kDist = QUORNE_DIST_DIR;
 
 std::string version() {
-  const std::string text = file_bytes(kSource / "VERSION");
+  const std::string text = read_file(kSource / "VERSION");
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
@@ -132,7 +133,7 @@ TEST_P(DistBundle, HoldsOneFolderWithTheDllTheGuideAndTheirSums) {
 }
 
 TEST_P(DistBundle, SumsMatchEveryOtherFile) {
-  const std::string sums = file_bytes(folder_ / "SHA256SUMS");
+  const std::string sums = read_file(folder_ / "SHA256SUMS");
   Names listed;
   std::istringstream lines(sums);
   for (std::string line; std::getline(lines, line);) {
@@ -152,8 +153,8 @@ TEST_P(DistBundle, SumsMatchEveryOtherFile) {
 }
 
 TEST_P(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
-  const std::string dll = file_bytes(folder_ / "quorne.dll");
-  EXPECT_EQ(dll, file_bytes(GetParam().dir / "bin" / "quorne.dll"))
+  const std::string dll = read_file(folder_ / "quorne.dll");
+  EXPECT_EQ(dll, read_file(GetParam().dir / "bin" / "quorne.dll"))
       << "the bundle's quorne.dll is not the one the " << GetParam().preset
       << " build made and tested";
 
@@ -169,7 +170,7 @@ TEST_P(DistBundle, DllIsTheTestedOneWithItsTablesAndVersion) {
   for (const auto &[name, ops] : t.imports) dlls.insert(name);
   EXPECT_EQ(dlls, (Names{"libufun.dll", "libugopenint.dll", "KERNEL32.dll", "msvcrt.dll"}));
   for (const std::string host : {"libufun", "libugopenint"}) {
-    const Names listed = quorne_test::def_exports(file_bytes(kSource / "host" / (host + ".def")));
+    const Names listed = quorne_test::def_exports(read_file(kSource / "host" / (host + ".def")));
     for (const auto &op : t.imports[host + ".dll"])
       EXPECT_EQ(listed.count(op), 1u) << op << " imported from " << host << ".dll";
   }
@@ -213,8 +214,8 @@ std::string notepad_text(const std::string &bytes) {
 }
 
 TEST_P(DistBundle, NotesNameTheVersionTheDllsBitsAndWhatChanged) {
-  const std::string readme = notepad_text(file_bytes(folder_ / "README.txt"));
-  const std::string ja = notepad_text(file_bytes(folder_ / "README.ja.txt"));
+  const std::string readme = notepad_text(read_file(folder_ / "README.txt"));
+  const std::string ja = notepad_text(read_file(folder_ / "README.ja.txt"));
   const std::string bits = std::to_string(GetParam().bits);
   EXPECT_EQ(
       readme.rfind(
@@ -234,7 +235,7 @@ TEST_P(DistBundle, NotesNameTheVersionTheDllsBitsAndWhatChanged) {
       EXPECT_NE(text->find("quorne-" + version() + zip), std::string::npos) << zip;
   }
   const std::string changes =
-      release_notes_for(file_bytes(kSource / "docs" / "release-notes.md"), version());
+      release_notes_for(read_file(kSource / "docs" / "release-notes.md"), version());
   ASSERT_FALSE(changes.empty()) << "docs/release-notes.md has no section ## " << version();
   EXPECT_NE(readme.find("What changed in " + version() + "\n"), std::string::npos);
   EXPECT_NE(readme.find(changes), std::string::npos) << "README.txt lacks the release notes";
@@ -255,13 +256,13 @@ std::string github_id(const std::string &heading) {
 }
 
 TEST_P(DistBundle, GuideIsTheProjectsAndItsPageStandsAlone) {
-  const std::string markdown = file_bytes(kSource / "docs" / "guide.ja.md");
-  const std::string png = file_bytes(kSource / "docs" / "six_holes.ja.png");
+  const std::string markdown = read_file(kSource / "docs" / "guide.ja.md");
+  const std::string png = read_file(kSource / "docs" / "six_holes.ja.png");
   ASSERT_FALSE(markdown.empty());
-  EXPECT_EQ(file_bytes(folder_ / "guide.ja.md"), markdown);
-  EXPECT_EQ(file_bytes(folder_ / "six_holes.ja.png"), png);
+  EXPECT_EQ(read_file(folder_ / "guide.ja.md"), markdown);
+  EXPECT_EQ(read_file(folder_ / "six_holes.ja.png"), png);
 
-  const std::string html = file_bytes(folder_ / "guide.ja.html");
+  const std::string html = read_file(folder_ / "guide.ja.html");
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   // Every picture inside the page, as the PNG itself; nothing fetched.

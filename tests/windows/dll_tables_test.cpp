@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/read_file.h"
 #include "tests/windows/pe_resources.h"
 #include "tests/windows/pe_tables.h"
 #include "tests/windows/windows_builds.h"
@@ -22,9 +23,9 @@ using quorne_test::WindowsBuild;
 using Names = std::set<std::string>;
 
 std::string read_text(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::optional<std::string> text = quorne_test::read_file_if(path);
+  EXPECT_TRUE(text) << "cannot read " << path;
+  return text.value_or(std::string());
 }
 
 Names def_of(const std::string &dll) {

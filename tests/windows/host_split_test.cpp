@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.h"
 #include "tests/windows/pe_tables.h"
 
 namespace {
@@ -22,9 +23,9 @@ using Names = std::set<std::string>;
 const std::string kHost = std::string(QUORNE_SOURCE_DIR) + "/host/";
 
 std::string read_text(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::optional<std::string> text = quorne_test::read_file_if(path);
+  EXPECT_TRUE(text) << "cannot read " << path;
+  return text.value_or(std::string());
 }
 
 // The functions a header declares: comments, preprocessor lines and

@@ -14,13 +14,14 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/read_file.h"
 #include "tests/windows/shell.h"
 #include "tests/windows/windows_builds.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using quorne_test::file_bytes;
+using quorne_test::read_file;
 using quorne_test::run_command;
 using quorne_test::shell_quote;
 using quorne_test::WindowsBuild;
@@ -101,7 +102,7 @@ TEST_P(ReproducibleBuild, TwoCleanBuildsInOtherFoldersGiveTheSameDll) {
 
   // No folder of either build, sources or build, reaches the image.
   for (const fs::path &dll : {dll_first, dll_second}) {
-    const std::string image = file_bytes(dll);
+    const std::string image = read_file(dll);
     ASSERT_FALSE(image.empty()) << dll;
     for (const fs::path &folder : {temp.path, kSource, b.dir})
       EXPECT_EQ(image.find(folder.string()), std::string::npos) << folder << " is named in " << dll;

@@ -19,9 +19,4 @@ int run_command(const std::string &command, std::string &out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string file_bytes(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace quorne_test

@@ -15,9 +15,6 @@ namespace quorne_test {
 // the answer is its exit code, -1 when it could not run or did not exit.
 int run_command(const std::string &command, std::string &out);
 
-// The file's bytes; empty when it cannot be read.
-std::string file_bytes(const std::filesystem::path &path);
-
 }  // namespace quorne_test
 
 #endif

@@ -29,6 +29,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/read_file.h"
 #include "tests/windows/shell.h"
 #include "tests/windows/windows_builds.h"
 
@@ -63,12 +64,6 @@ Result run(const std::string &command) {
   const int status = pclose(pipe);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
-}
-
-std::string read_file(const fs::path &path, bool *exists = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  if (exists) *exists = static_cast<bool>(in);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Where two texts first part: line number and both lines.
@@ -136,8 +131,14 @@ void collect(const std::vector<std::string> &group, const fs::path &dir, const s
     const auto code = codes.find(fs::path(scenario).filename().string());
     o.listed = code != codes.end();
     if (o.listed) o.exit_code = code->second;
-    o.text = read_file(dir / (stem(scenario) + ".txt"), &o.has_text);
-    o.json = read_file(dir / (stem(scenario) + ".json"), &o.has_json);
+    const std::optional<std::string> text =
+        quorne_test::read_file_if(dir / (stem(scenario) + ".txt"));
+    const std::optional<std::string> json =
+        quorne_test::read_file_if(dir / (stem(scenario) + ".json"));
+    o.has_text = text.has_value();
+    o.text = text.value_or(std::string());
+    o.has_json = json.has_value();
+    o.json = json.value_or(std::string());
   }
 }
 
@@ -242,13 +243,14 @@ TEST_P(BatchRun, WritesWhatASingleRunPrints) {
   EXPECT_EQ(single.status, batch.exit_code);
   if (batch.has_json) {
     EXPECT_TRUE(single.out == batch.text) << first_difference(single.out, batch.text);
-    EXPECT_TRUE(read_file(json) == batch.json);
+    EXPECT_TRUE(quorne_test::read_file(json) == batch.json);
   } else {
     const size_t at = batch.text.find("error: ");
     ASSERT_NE(at, std::string::npos) << batch.text;
     const std::string message = batch.text.substr(at + 7, batch.text.find('\n', at) - at - 7);
-    EXPECT_NE(read_file(err).find(message), std::string::npos)
-        << "the single run does not report: " << message << "\nit said: " << read_file(err);
+    EXPECT_NE(quorne_test::read_file(err).find(message), std::string::npos)
+        << "the single run does not report: " << message
+        << "\nit said: " << quorne_test::read_file(err);
   }
 }
 
