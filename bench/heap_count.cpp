@@ -4,8 +4,6 @@
 #include <sys/resource.h>
 
 #include <climits>
-#include <cstdlib>
-#include <new>
 
 namespace bench {
 
@@ -19,29 +17,7 @@ const bool g_memory_kept = [] {
   return true;
 }();
 
-// Plain counters: the benchmarks run on one thread.
-size_t g_in_use = 0;
-size_t g_peak = 0;
-
-void *counted_alloc(size_t n) {
-  void *p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  g_in_use += malloc_usable_size(p);
-  if (g_in_use > g_peak) g_peak = g_in_use;
-  return p;
-}
-
-void counted_free(void *p) {
-  if (!p) return;
-  g_in_use -= malloc_usable_size(p);
-  std::free(p);
-}
-
 }  // namespace
-
-size_t heap_in_use() { return g_in_use; }
-size_t heap_peak() { return g_peak; }
-void reset_heap_peak() { g_peak = g_in_use; }
 
 long page_faults() {
   struct rusage u {};
@@ -56,11 +32,3 @@ size_t max_rss() {
 }
 
 }  // namespace bench
-
-// Every other form of new and delete in libstdc++ comes down to these.
-void *operator new(size_t n) { return bench::counted_alloc(n); }
-void *operator new[](size_t n) { return bench::counted_alloc(n); }
-void operator delete(void *p) noexcept { bench::counted_free(p); }
-void operator delete[](void *p) noexcept { bench::counted_free(p); }
-void operator delete(void *p, size_t) noexcept { bench::counted_free(p); }
-void operator delete[](void *p, size_t) noexcept { bench::counted_free(p); }

@@ -1,16 +1,19 @@
-// The heap this process has in use, counted by its own operator new and
-// delete: every allocation the simulated host and the benchmarks make in
-// C++ (the part, the journal, the marks) passes through them.
+// What a benchmark reads of its memory: the heap in use, counted by
+// tests/support/heap_count.cpp's operator new and delete (every allocation
+// the simulated host and the benchmarks make in C++, the part, the
+// journal, the marks, passes through them), and the process's own figures.
 #ifndef QUORNE_BENCH_HEAP_COUNT_H
 #define QUORNE_BENCH_HEAP_COUNT_H
 
 #include <cstddef>
 
+#include "tests/support/heap_count.h"
+
 namespace bench {
 
-size_t heap_in_use();    // bytes now
-size_t heap_peak();      // the most in use since the last reset_heap_peak()
-void reset_heap_peak();  // the peak starts again from what is in use now
+using quorne_test::heap_in_use;      // bytes now
+using quorne_test::heap_peak;        // the most in use since the last reset_heap_peak()
+using quorne_test::reset_heap_peak;  // the peak starts again from what is in use now
 
 // The process's peak resident set so far, in bytes (getrusage ru_maxrss).
 size_t max_rss();
