@@ -36,6 +36,7 @@
 
 #include "sim/host_api.h"
 #include "sim/runner/interactive.h"
+#include "sim/runner/memory_reserve.h"
 #include "sim/runner/module.h"
 #include "sim/runner/output_file.h"
 #include "sim/runner/readback.h"
@@ -46,30 +47,6 @@
 #include "sim/text/nearest.h"
 
 namespace {
-
-// Room kept for the destructors that run while memory run out is on its
-// way up: some take memory to give theirs back (nlohmann's json lists the
-// children it frees), and a destructor refused it would end the process
-// (it may not throw). Given back the first time an allocation fails while
-// an exception is on its way or being handled (a container's cleanup
-// destroys what it made inside a catch); any other failure is memory run
-// out, thrown.
-void *g_reserve = nullptr;
-constexpr size_t kReserveBytes = 16 << 20;
-
-void on_memory_refused() {
-  if ((std::uncaught_exceptions() > 0 || std::current_exception()) && g_reserve) {
-    std::free(g_reserve);
-    g_reserve = nullptr;
-    return;  // tried again, with the room given back
-  }
-  throw std::bad_alloc();
-}
-
-// The room taken again, when it was given back and can be.
-void keep_reserve() {
-  if (!g_reserve) g_reserve = std::malloc(kReserveBytes);
-}
 
 const char kUsage[] =
     "usage: quorne-sim [--module PATH] [--json FILE] [--svg FILE] [--interactive] SCENARIO\n"
@@ -312,6 +289,7 @@ int run_one(const std::string &scenario, const std::string &module, const std::s
   errno = 0;  // before what a failed --json or --svg says; main reports a failure
   if (std::fflush(stdout) != 0 && !g_stdout_error) g_stdout_error = errno ? errno : EIO;
   // Both or neither: a failed run leaves each earlier file as it was.
+  sim::keep_memory_reserve();  // taken again if the run used it
   sim::OutputSet outputs;
   if (!json_path.empty() && json_path != "-" && !add_json(outputs, json_path, info))
     return sim::kExitInternal;
@@ -383,7 +361,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
               const std::string &dir, bool with_svg) {
   int worst = sim::kExitOk;
   for (const auto &scenario : scenarios) {
-    keep_reserve();  // given back if memory ran out for the one before
+    sim::keep_memory_reserve();  // given if memory ran out for the one before
     sim::RunInfo info = sim::run_scenario(scenario, module);
     const std::string base = dir + "/" + stem(scenario);
     sim::OutputSet outputs;
@@ -403,6 +381,7 @@ int run_batch(const std::vector<std::string> &scenarios, const std::string &modu
       warn_resident(info);
       report_run_errors(scenario);
       warn_unused(scenario);
+      sim::keep_memory_reserve();  // taken again if the run used it
       whole = add_json(outputs, base + ".json", info);
       if (with_svg)
         whole =
@@ -526,8 +505,7 @@ int run(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  keep_reserve();
-  std::set_new_handler(on_memory_refused);
+  sim::keep_memory_reserve();
 #if defined(_WIN32)
   // The transcript's bytes are the same on every platform: no CR added.
   _setmode(_fileno(stdout), _O_BINARY);

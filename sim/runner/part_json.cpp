@@ -3,6 +3,7 @@
 // is never whole in memory. Its numbers are nlohmann's own shortest
 // round-trip text, which needs no C library either.
 #include <cstring>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "sim/host_api.h"
 #include "sim/object_fields.h"
 #include "sim/runner/grid.h"
+#include "sim/runner/memory_reserve.h"
 #include "sim/runner/readback.h"
 #include "sim/runner/transcript.h"
 #include "sim/text/cp932.h"
@@ -122,6 +124,9 @@ void write_array(std::ostream &out, const char *key, const Range &items, Make ma
   first = false;
   bool any = false;
   for (const auto &item : items) {
+    // Memory ran short (the room kept back for it is being used): stopped
+    // here, where the failure can be thrown, not in a json's destructor.
+    if (memory_ran_short()) throw std::bad_alloc();
     std::optional<json> v = make(item);
     if (!v) continue;
     out << (any ? ",\n  " : "[\n  ");
@@ -132,6 +137,7 @@ void write_array(std::ostream &out, const char *key, const Range &items, Make ma
 }
 
 void write_field(std::ostream &out, const char *key, const json &v, bool &first) {
+  if (memory_ran_short()) throw std::bad_alloc();
   out << (first ? "" : ",\n") << " " << json(key).dump() << ": ";
   first = false;
   write_at(out, v, 1);
