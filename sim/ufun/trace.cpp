@@ -1,5 +1,5 @@
-// The trace's values: their makers, their comparison, and the one place
-// that writes them as text.
+// The trace's values: their makers, their comparison, their stored form,
+// and the one writer of them as text, which reads the stored form.
 #include "sim/trace.h"
 
 #include <algorithm>
@@ -20,69 +20,6 @@ TraceValue of_kind(TraceValue::Kind kind) {
 }
 
 bool same_number(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-void append(std::string &out, const TraceValue &v, int places);
-
-void append_items(std::string &out, const TraceValues &items, const char *separator, int places) {
-  for (size_t k = 0; k < items.size(); ++k) {
-    if (k) out += separator;
-    append(out, items[k], places);
-  }
-}
-
-void append(std::string &out, const TraceValue &v, int places) {
-  using Kind = TraceValue::Kind;
-  if (v.label != TraceWord::None) {
-    out += trace_word(v.label);
-    out += ' ';
-  }
-  switch (v.kind) {
-    case Kind::Null:
-      out += "NULL";
-      break;
-    case Kind::Integer:
-    case Kind::Tag:
-      out += std::to_string(v.integer);
-      break;
-    case Kind::Number:
-      out += number_text(v.number, places);
-      break;
-    case Kind::Text:
-      out += '"';
-      out += v.text;
-      out += '"';
-      break;
-    case Kind::Pointer:
-      out += '@';
-      out += std::to_string(v.integer);
-      break;
-    case Kind::Word:
-      out += v.text;
-      break;
-    case Kind::Tuple:
-      out += '(';
-      append_items(out, v.items, ", ", places);
-      out += ')';
-      break;
-    case Kind::List:
-      out += '[';
-      append_items(out, v.items, ", ", places);
-      out += ']';
-      break;
-    case Kind::Record:
-      out += '{';
-      append_items(out, v.items, ", ", places);
-      out += '}';
-      break;
-    case Kind::Range:
-      append_items(out, v.items, " .. ", places);
-      break;
-  }
-  if (v.suffix != TraceWord::None) {
-    out += ' ';
-    out += trace_word(v.suffix);
-  }
-}
 
 }  // namespace
 
@@ -222,18 +159,6 @@ const char *trace_word(TraceWord w) {
   return "";
 }
 
-std::string trace_text(const TraceValue &v, int places) {
-  std::string out;
-  append(out, v, places);
-  return out;
-}
-
-std::string trace_text(const TraceValues &values) {
-  std::string out;
-  append_items(out, values, ", ", 6);
-  return out;
-}
-
 // The stored form: per value a byte of its kind and flags, the words
 // around it, then its content: an integer as a zigzag base-128 number, a
 // number the same way when it is a whole one (most coordinates are) and
@@ -264,6 +189,19 @@ struct Reader {
   const char *p, *end;
   unsigned char byte() { return p < end ? static_cast<unsigned char>(*p++) : 0; }
   unsigned long long left() const { return static_cast<unsigned long long>(end - p); }
+  double number(bool whole_number) {
+    if (whole_number) return static_cast<double>(signed_varint());
+    double x = 0;
+    const size_t n = static_cast<size_t>(std::min<unsigned long long>(sizeof x, left()));
+    std::memcpy(&x, p, n);
+    p += n;
+    return x;
+  }
+  void text(std::string &out) {
+    const size_t n = static_cast<size_t>(std::min<unsigned long long>(varint(), left()));
+    out.append(p, n);
+    p += n;
+  }
   unsigned long long varint() {
     unsigned long long v = 0;
     for (unsigned shift = 0; shift < 64; shift += 7) {
@@ -296,21 +234,12 @@ TraceValue Reader::value() {
       v.integer = signed_varint();
       break;
     case Kind::Number:
-      if (head & kWhole) {
-        v.number = static_cast<double>(signed_varint());
-      } else {
-        const size_t n = static_cast<size_t>(std::min<unsigned long long>(sizeof v.number, left()));
-        std::memcpy(&v.number, p, n);
-        p += n;
-      }
+      v.number = number(head & kWhole);
       break;
     case Kind::Text:
-    case Kind::Word: {
-      const size_t n = static_cast<size_t>(std::min<unsigned long long>(varint(), left()));
-      v.text.assign(p, n);
-      p += n;
+    case Kind::Word:
+      text(v.text);
       break;
-    }
     default: {
       const unsigned long long n = varint();
       v.items.reserve(static_cast<size_t>(std::min<unsigned long long>(n, left())));
@@ -325,6 +254,82 @@ TraceValues values_in(const std::string &data, size_t from, size_t to) {
   TraceValues out;
   while (r.p < r.end) out.push_back(r.value());
   return out;
+}
+
+// The one writer of values as text, from the stored form: a value and its
+// words, the values from r.p to r.end separated by separator.
+void write_value(std::string &out, Reader &r, int places);
+
+void write_values(std::string &out, Reader &r, unsigned long long count, const char *separator,
+                  int places) {
+  for (unsigned long long k = 0; k < count && r.p < r.end; ++k) {
+    if (k) out += separator;
+    write_value(out, r, places);
+  }
+}
+
+void write_value(std::string &out, Reader &r, int places) {
+  using Kind = TraceValue::Kind;
+  const unsigned head = r.byte();
+  const auto kind = static_cast<Kind>(head & 0x0f);
+  const TraceWord label = head & kLabelled ? static_cast<TraceWord>(r.byte()) : TraceWord::None;
+  const TraceWord suffix = head & kFollowed ? static_cast<TraceWord>(r.byte()) : TraceWord::None;
+  if (label != TraceWord::None) {
+    out += trace_word(label);
+    out += ' ';
+  }
+  switch (kind) {
+    case Kind::Null:
+      out += "NULL";
+      break;
+    case Kind::Integer:
+    case Kind::Tag:
+      out += std::to_string(r.signed_varint());
+      break;
+    case Kind::Pointer:
+      out += '@';
+      out += std::to_string(r.signed_varint());
+      break;
+    case Kind::Number:
+      out += number_text(r.number(head & kWhole), places);
+      break;
+    case Kind::Text:
+      out += '"';
+      r.text(out);
+      out += '"';
+      break;
+    case Kind::Word:
+      r.text(out);
+      break;
+    case Kind::Tuple:
+      out += '(';
+      write_values(out, r, r.varint(), ", ", places);
+      out += ')';
+      break;
+    case Kind::List:
+      out += '[';
+      write_values(out, r, r.varint(), ", ", places);
+      out += ']';
+      break;
+    case Kind::Record:
+      out += '{';
+      write_values(out, r, r.varint(), ", ", places);
+      out += '}';
+      break;
+    case Kind::Range:
+      write_values(out, r, r.varint(), " .. ", places);
+      break;
+  }
+  if (suffix != TraceWord::None) {
+    out += ' ';
+    out += trace_word(suffix);
+  }
+}
+
+// Every value stored in data[from, to), written out.
+void write_stored(std::string &out, const std::string &data, size_t from, size_t to, int places) {
+  Reader r{data.data() + from, data.data() + to};
+  write_values(out, r, static_cast<unsigned long long>(-1), ", ", places);
 }
 
 }  // namespace
@@ -370,12 +375,27 @@ TraceValues TraceEntry::outs() const {
   return values_in(data, std::min<size_t>(outs_at, data.size()), data.size());
 }
 
+std::string trace_text(const TraceValue &v, int places) {
+  std::string data, out;
+  store_value(data, v);
+  write_stored(out, data, 0, data.size(), places);
+  return out;
+}
+
+std::string trace_text(const TraceValues &values) {
+  std::string data, out;
+  for (const TraceValue &v : values) store_value(data, v);
+  write_stored(out, data, 0, data.size(), 6);
+  return out;
+}
+
 std::string call_text(const TraceEntry &e) {
-  const TraceValues args = e.args();
-  std::string out = trace_text(args);
+  const size_t outs_at = std::min<size_t>(e.outs_at, e.data.size());
+  std::string out;
+  write_stored(out, e.data, 0, outs_at, 6);
   if (e.has_outs()) {
-    out += args.empty() ? "-> " : " -> ";
-    append_items(out, e.outs(), ", ", 6);
+    out += outs_at == 0 ? "-> " : " -> ";
+    write_stored(out, e.data, outs_at, e.data.size(), 6);
   }
   return out;
 }
