@@ -143,36 +143,57 @@ void write_field(std::ostream &out, const char *key, const json &v, bool &first)
   write_at(out, v, 1);
 }
 
-// The tables as a user reads them, row by row under the header: a row of
-// the four columns as its number, diameter, X and Y, another (a table the
-// command did not make) as its cells.
-json tables_json(const Readback &rb) {
-  json tables = json::array();
-  for (const ReadTable &t : rb.tables) {
-    json rows = json::array();
-    for (size_t r = 1; r < t.rows.size(); ++r) {
-      json cells = json::array();
-      for (const auto &notes : t.rows[r].cells) cells.push_back(cell_text(notes));
-      json row{{"batch", t.rows[r].batch}};
-      if (cells.size() == 4) {
-        row["number"] = cells[0];
-        row["diameter"] = cells[1];
-        row["x"] = cells[2];
-        row["y"] = cells[3];
-      } else {
-        row["cells"] = cells;
-      }
-      rows.push_back(row);
-    }
+// A table's row as a user reads it: a row of the four columns as its
+// number, diameter, X and Y, another (a table the command did not make)
+// as its cells.
+json row_json(const ReadRow &row) {
+  json cells = json::array();
+  for (const auto &notes : row.cells) cells.push_back(cell_text(notes));
+  json j{{"batch", row.batch}};
+  if (cells.size() == 4) {
+    j["number"] = cells[0];
+    j["diameter"] = cells[1];
+    j["x"] = cells[2];
+    j["y"] = cells[3];
+  } else {
+    j["cells"] = std::move(cells);
+  }
+  return j;
+}
+
+// The tables, each row under its header, written a row at a time as
+// json::dump(1) would write them whole: a large table is never all held
+// as json, whose destructor itself takes memory (refused while memory
+// runs out, the process would end).
+void write_tables(std::ostream &out, const Readback &rb, bool &first) {
+  out << (first ? "" : ",\n") << " \"tables\": ";
+  first = false;
+  if (rb.tables.empty()) {
+    out << "[]";
+    return;
+  }
+  for (size_t k = 0; k < rb.tables.size(); ++k) {
+    if (memory_ran_short()) throw std::bad_alloc();
+    const ReadTable &t = rb.tables[k];
     json header = json::array();
     if (!t.rows.empty())
       for (const auto &notes : t.rows[0].cells) header.push_back(cell_text(notes));
-    tables.push_back(json{{"top_left", {t.top_left.x, t.top_left.y}},
-                          {"batches", t.batches},
-                          {"header", std::move(header)},
-                          {"rows", std::move(rows)}});
+    out << (k ? ",\n  {\n   \"batches\": " : "[\n  {\n   \"batches\": ");
+    write_at(out, json(t.batches), 3);
+    out << ",\n   \"header\": ";
+    write_at(out, header, 3);
+    out << ",\n   \"rows\": ";
+    for (size_t r = 1; r < t.rows.size(); ++r) {
+      if (memory_ran_short()) throw std::bad_alloc();
+      out << (r > 1 ? ",\n    " : "[\n    ");
+      write_at(out, row_json(t.rows[r]), 4);
+    }
+    out << (t.rows.size() > 1 ? "\n   ]" : "[]");
+    out << ",\n   \"top_left\": ";
+    write_at(out, json::array({t.top_left.x, t.top_left.y}), 3);
+    out << "\n  }";
   }
-  return tables;
+  out << "\n ]";
 }
 
 // A number standing at a hole: the hole it marks and where it stands.
@@ -241,7 +262,7 @@ void write_final_part(std::ostream &out, const RunInfo &info, const World &w) {
   write_array(
       out, "syslog", w.syslog,
       [](const std::string &p) -> std::optional<json> { return json(utf8(p)); }, first);
-  write_field(out, "tables", tables_json(rb), first);
+  write_tables(out, rb, first);
   write_array(
       out, "trace", w.trace,
       [](const TraceEntry &t) -> std::optional<json> {
