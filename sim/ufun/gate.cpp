@@ -131,16 +131,16 @@ void begin_call(const char *op) {
   }
 }
 
-void set_args(TraceValues args) {
+void set_args(const TraceValues &args) {
   if (TraceEntry *e = open_entry()) {
     for (const TraceValue &v : args) store_value(e->data, v);
     e->outs_at = static_cast<std::uint32_t>(e->data.size());
   }
 }
 
-std::optional<int> enter(const char *op, TraceValues args) {
+std::optional<int> enter(const char *op, const TraceValues &args) {
   begin_call(op);
-  set_args(std::move(args));
+  set_args(args);
   return admit(op);
 }
 
@@ -209,7 +209,7 @@ void leave(int result) {
   w.open_ops.pop_back();
 }
 
-void trace_out(TraceValues outs) {
+void trace_out(const TraceValues &outs) {
   if (TraceEntry *e = open_entry()) {
     for (const TraceValue &v : outs) store_value(e->data, v);
   }

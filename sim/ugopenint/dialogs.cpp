@@ -202,7 +202,7 @@ extern "C" SIM_HOST int uc1608(const char *title, char labels[][UF_UI_MENU_LABEL
         if (tracing()) {
           TraceValues outs;
           menu_values(outs, count, ints, reals, types);
-          trace_out(std::move(outs));
+          trace_out(outs);
         }
         return response;
       });
