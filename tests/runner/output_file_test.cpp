@@ -118,6 +118,12 @@ TEST(OutputFile, AFolderThatIsNotThereIsNamed) {
 }
 
 #if !defined(_WIN32)
+// The signals' own action in the child, as a run started from a shell has
+// it: under nohup SIGHUP comes ignored, and the runner rightly keeps it so.
+void default_signals() {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) (void)std::signal(sig, SIG_DFL);
+}
+
 // A signal that ends the process in the middle of the write: its handler
 // removes the partial file before the process ends as the signal says.
 TEST(OutputFile, ASignalPartwayLeavesTheEarlierFileAndNoPart) {
@@ -128,7 +134,9 @@ TEST(OutputFile, ASignalPartwayLeavesTheEarlierFileAndNoPart) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      sim::guard_output_signals();
+      default_signals();
+      default_signals();
+    sim::guard_output_signals();
       (void)sim::write_whole(
           target, [sig](std::ostream &out) { fill_then(out, [sig] { (void)std::raise(sig); }); });
       _exit(0);  // not reached: the signal ends the process
