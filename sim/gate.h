@@ -32,7 +32,7 @@ SIM_API void begin_call(const char *op);
 SIM_API void set_args(const TraceValues &args);
 SIM_API std::optional<int> admit(const char *op);
 SIM_API std::optional<int> enter(const char *op, const TraceValues &args);
-SIM_API void leave(int result);            // closes the innermost open entry
+SIM_API void leave(int result);                   // closes the innermost open entry
 SIM_API void trace_out(const TraceValues &outs);  // appends outputs to it
 template <class... V>
 void trace_out(TraceValue first, V &&...rest) {

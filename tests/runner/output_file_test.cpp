@@ -136,7 +136,7 @@ TEST(OutputFile, ASignalPartwayLeavesTheEarlierFileAndNoPart) {
     if (child == 0) {
       default_signals();
       default_signals();
-    sim::guard_output_signals();
+      sim::guard_output_signals();
       (void)sim::write_whole(
           target, [sig](std::ostream &out) { fill_then(out, [sig] { (void)std::raise(sig); }); });
       _exit(0);  // not reached: the signal ends the process
