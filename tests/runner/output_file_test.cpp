@@ -135,7 +135,6 @@ TEST(OutputFile, ASignalPartwayLeavesTheEarlierFileAndNoPart) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       default_signals();
-      default_signals();
       sim::guard_output_signals();
       (void)sim::write_whole(
           target, [sig](std::ostream &out) { fill_then(out, [sig] { (void)std::raise(sig); }); });
@@ -159,6 +158,7 @@ TEST(OutputFile, ASignalWhileASetIsWrittenLeavesEveryEarlierFileAndNoPart) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    default_signals();
     sim::guard_output_signals();
     sim::OutputSet set;
     (void)set.add(a, [](std::ostream &out) { out << "{}"; });
