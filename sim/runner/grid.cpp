@@ -8,6 +8,7 @@
 
 #include "sim/host_api.h"
 #include "sim/text/cp932.h"
+#include "sim/text/printable.h"
 #include "sim/util/number_text.h"
 
 namespace sim {
@@ -23,21 +24,14 @@ std::string quote(const std::string &utf8) { return "\"" + utf8 + "\""; }
 // sequence counts as one character of one byte.
 uint32_t next_code_point(const std::string &s, size_t &i) {
   const auto b = static_cast<unsigned char>(s[i]);
-  int more = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-  if (more < 0 || i + static_cast<size_t>(more) >= s.size()) {
+  const size_t n = sim::utf8_length(s, i);
+  if (n <= 1) {
     ++i;
     return b;
   }
-  uint32_t cp = more == 0 ? b : b & (0x3F >> more);
-  for (int k = 1; k <= more; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((c >> 6) != 2) {
-      ++i;
-      return b;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += static_cast<size_t>(more) + 1;
+  uint32_t cp = b & (0x7Fu >> n);
+  for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+  i += n;
   return cp;
 }
 

@@ -4,10 +4,7 @@
 #include <cstdio>
 
 namespace sim {
-namespace {
 
-// The length of the well-formed UTF-8 character at s[i] (RFC 3629: no
-// overlong forms, no surrogates, nothing past U+10FFFF), or 0.
 size_t utf8_length(std::string_view s, size_t i) {
   const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
   const unsigned char c = b(0);
@@ -32,8 +29,6 @@ size_t utf8_length(std::string_view s, size_t i) {
     if ((b(k) & 0xC0) != 0x80) return 0;
   return n;
 }
-
-}  // namespace
 
 std::string printable_line(std::string_view utf8) {
   std::string out;

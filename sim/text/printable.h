@@ -15,6 +15,10 @@ namespace sim {
 // are.
 std::string printable_line(std::string_view utf8);
 
+// The length of the well-formed UTF-8 character at s[i] (RFC 3629: no
+// overlong forms, no surrogates, nothing past U+10FFFF), or 0.
+size_t utf8_length(std::string_view s, size_t i);
+
 }  // namespace sim
 
 #endif
