@@ -42,9 +42,7 @@ std::vector<double> EdgeValues() {
           9.9999999999999995e22,
           5e-324,
           1e23,
-          // The doubles beside 10^81, whose unit is 2^217 = (2^31)^7: the
-          // seventh doubling by 2^31 of the exact route carries exactly 10^9.
-          1e81,
+          1e81,  // unit 2^217 = (2^31)^7: the 7th doubling by 2^31 carries exactly 10^9
           std::nextafter(1e81, INFINITY),
           std::nextafter(1e81, 0.0),
           8.5e-5};
