@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -17,10 +18,17 @@ namespace {
 
 using refdec::Bits;
 
-// Same double, sign of zero included.
+// A double for a failure's message: its digits, or its bits where it has none.
+std::string Shown(double x) {
+  if (std::isfinite(x)) return refdec::Plain17(x);
+  char bits[24];
+  std::snprintf(bits, sizeof bits, "0x%016llx", static_cast<unsigned long long>(Bits(x)));
+  return bits;
+}
+
+// Same double, sign of zero and a NaN's bits included.
 #define EXPECT_SAME_DOUBLE(got, want, what) \
-  EXPECT_EQ(Bits(got), Bits(want))          \
-      << (what) << ": got " << refdec::Plain17(got) << ", want " << refdec::Plain17(want)
+  EXPECT_EQ(Bits(got), Bits(want)) << (what) << ": got " << Shown(got) << ", want " << Shown(want)
 
 std::string AllDigits(double x) {
   std::string digits;
@@ -45,6 +53,10 @@ std::string WithoutExponent(const std::string &text) {
   int lead = point == std::string::npos ? static_cast<int>(mant.size()) : static_cast<int>(point);
   return refdec::Plain(negative, digits, exp10 + lead - 1);
 }
+
+// 1 + 2^-53, exactly: halfway between 1 and the double after it.
+const std::string kHalfAboveOne = "1.00000000000000011102230246251565404236316680908203125";
+const std::string kHalfAboveOneDigits = "100000000000000011102230246251565404236316680908203125";
 
 TEST(DecimalParse, MatchesStrtodOnHandPickedTexts) {
   const std::vector<std::string> texts = {
@@ -103,8 +115,13 @@ TEST(DecimalParse, ReadsInfinityAndNan) {
   EXPECT_EQ(DecimalParse("inf"), INFINITY);
   EXPECT_EQ(DecimalParse("-inf"), -INFINITY);
   EXPECT_EQ(DecimalParse("INF"), INFINITY);
-  EXPECT_TRUE(std::isnan(DecimalParse("nan")));
-  EXPECT_TRUE(std::isnan(DecimalParse("NaN")));
+  EXPECT_EQ(DecimalParse("-Inf"), -INFINITY);
+  // The words in any case; NaN as the quiet one, with its sign.
+  const double quiet = refdec::FromBits(0x7ff8000000000000ull);
+  const double negative_quiet = refdec::FromBits(0xfff8000000000000ull);
+  for (const char *text : {"nan", "NaN", "NAN", "nAn"})
+    EXPECT_SAME_DOUBLE(DecimalParse(text), quiet, text);
+  EXPECT_SAME_DOUBLE(DecimalParse("-nan"), negative_quiet, "-nan");
   // and back from their own text
   for (double x : {INFINITY, -INFINITY}) {
     char buf[DECIMAL_BUFSIZE];
@@ -114,6 +131,21 @@ TEST(DecimalParse, ReadsInfinityAndNan) {
   char buf[DECIMAL_BUFSIZE];
   ASSERT_GT(DecimalFixed(NAN, 3, buf, DECIMAL_BUFSIZE), 0);
   EXPECT_TRUE(std::isnan(DecimalParse(buf)));
+}
+
+// Halfway between 1 and the next double, 1 + 2^-53, with more digits than
+// are kept after it: all zeros leave the tie (to even, 1), a last 1 is
+// above it, in the fraction or in an integer scaled down.
+TEST(DecimalParse, DigitsPastThoseKeptStillDecideATie) {
+  const double above = std::nextafter(1.0, 2.0);
+  const std::string zeros(800, '0');
+  const std::pair<std::string, double> cases[] = {
+      {kHalfAboveOne + zeros, 1.0},
+      {kHalfAboveOne + zeros + "1", above},
+      {kHalfAboveOneDigits + zeros + "e-853", 1.0},
+      {kHalfAboveOneDigits + zeros + "1e-854", above},
+  };
+  for (const auto &c : cases) EXPECT_SAME_DOUBLE(DecimalParse(c.first.c_str()), c.second, c.first);
 }
 
 // Every double comes back from its 17-digit text, plain or with exponent.
