@@ -17,6 +17,7 @@
 #include "tests/support/read_file.h"
 
 namespace fs = std::filesystem;
+using quorne_test::names_in;
 using quorne_test::RunOptions;
 using quorne_test::RunResult;
 
@@ -165,17 +166,6 @@ TEST(HostileRun, ADrawingOfNumbersAsFarOutAsTheDoublesGoEndsAndIsFinite) {
     }
     EXPECT_EQ(circles, 6u) << c.what;
   }
-}
-
-}  // namespace
-
-namespace {
-
-std::vector<std::string> names_in(const std::string &dir) {
-  std::vector<std::string> out;
-  for (const auto &e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The runner's output files, written whole or not at all: whatever stops
 // the writing (an exception, a signal that ends the process), the file
 // that was at the path stays as it was and nothing else is left beside it.
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> names_in(const std::string &dir) {
-  std::vector<std::string> out;
-  for (const auto &e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using quorne_test::names_in;
 
 // Half a megabyte, then whatever stop does.
 template <class Stop>

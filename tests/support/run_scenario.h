@@ -63,6 +63,9 @@ class TempDir {
  private:
   std::string path_;  // absolute; empty never
 };
+// The names of a folder's entries, sorted.
+std::vector<std::string> names_in(const std::string &dir);
+
 // Single-quoted for the shell.
 std::string shell_quote(const std::string &s);
 
