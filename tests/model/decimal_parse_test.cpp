@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +232,23 @@ TEST(DecimalPow10, IsTheNearestDouble) {
   for (int k = -420; k <= 420; k++) {
     std::string text = "1e" + std::to_string(k);
     EXPECT_SAME_DOUBLE(DecimalPow10(k), std::strtod(text.c_str(), nullptr), text);
+  }
+}
+
+// Far outside the range any double reaches: 10^309 is above DBL_MAX and
+// 10^-324 below half the least subnormal (2.47e-324), so every power from
+// there out is inf or 0, up to the ends of int.
+TEST(DecimalPow10, IsInfinityOrZeroFarOutTheRange) {
+  const struct {
+    int exp10;
+    double want;
+  } cases[] = {
+      {1000, INFINITY},    {99999, INFINITY},  {100000, INFINITY}, {123456789, INFINITY},
+      {INT_MAX, INFINITY}, {-1000, 0.0},       {-99999, 0.0},      {-100000, 0.0},
+      {-123456789, 0.0},   {INT_MIN + 1, 0.0}, {INT_MIN, 0.0},
+  };
+  for (const auto &c : cases) {
+    EXPECT_SAME_DOUBLE(DecimalPow10(c.exp10), c.want, "10^" + std::to_string(c.exp10));
   }
 }
 

@@ -92,6 +92,38 @@ TEST(RoundVal, GuardSetsTheNudge) {
   }
 }
 
+// Where the fixed-width paths stop (more than 17 decimals of the tenth, or
+// a tenth below 2^-120) the tenth is written at places + 1 decimals and read
+// back, and rounds as any other: 1.46 units of the last place go down to 1,
+// 1.5 (nudged above the double's own 1.5) up to 2. `want` is that tenth
+// times ten, as RoundVal computes it; a guard as high as places keeps the
+// nudge below the digits.
+TEST(RoundVal, BeyondTheFastPathsTheTenthIsCutAtPlacesPlusOne) {
+  struct Case {
+    double x;
+    int guard;
+    int places;
+    double want;
+    const char *text;
+  };
+  const std::string zeros37(37, '0');
+  const std::string tiny_down = "0." + zeros37 + "1", tiny_up = "-0." + zeros37 + "2";
+  const Case cases[] = {
+      {1.46e-17, 30, 17, 1e-18 * 10, "0.00000000000000001"},
+      {-1.5e-17, 30, 17, -2e-18 * 10, "-0.00000000000000002"},
+      {1.46e-19, 30, 19, 1e-20 * 10, "0.0000000000000000001"},
+      {1.46e-38, 60, 38, 1e-39 * 10, tiny_down.c_str()},
+      {-1.5e-38, 52, 38, -2e-39 * 10, tiny_up.c_str()},
+  };
+  for (const Case &c : cases) {
+    double got = RoundVal(c.x, c.guard, c.places);
+    EXPECT_EQ(Bits(got), Bits(c.want))
+        << refdec::Plain17(c.x) << " at " << c.places << ": got " << refdec::Plain17(got)
+        << ", want " << refdec::Plain17(c.want);
+    EXPECT_EQ(Fixed(got, c.places), c.text) << c.x << " at " << c.places;
+  }
+}
+
 // Below 16 a value written in decimal with places + 1 decimals rounds as
 // that decimal does, halfway away from zero, whatever double holds it.
 TEST(RoundVal, DecimalsBelowSixteenRoundHalfAway) {
