@@ -307,7 +307,10 @@ struct World {
                                                          // note with the same values (drafting.cpp)
   std::map<int, std::string> fail_messages;              // status -> message, beside the
                                                          // host's own (cp932 allowed)
-  int cursor_view = 0;                                   // last UF_UI_set_cursor_view
+  bool fail_messages_unterminated = false;  // a message that does not fit is copied as its
+                                            // first UF_UI_MAX_STRING_BUFSIZE bytes, with no
+                                            // terminating byte (strncpy's way)
+  int cursor_view = 0;                      // last UF_UI_set_cursor_view
 
   // Undo.
   std::deque<JournalEntry> journal;  // grows without moving an entry

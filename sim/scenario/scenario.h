@@ -101,6 +101,7 @@ struct Scenario {
   bool part_displayed = true;
   bool listing_window = true;
   std::map<int, std::string> fail_messages;  // code page 932
+  bool fail_messages_unterminated = false;   // World::fail_messages_unterminated
   std::optional<Wcs> wcs;                    // else the absolute system
   Prefs prefs = sim::default_prefs();
   std::deque<View> views;

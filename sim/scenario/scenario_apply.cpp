@@ -8,6 +8,7 @@ size_t apply(const Scenario &s, World &w) {
   w.has_part = s.part_displayed;
   w.listing_openable = s.listing_window;
   for (const auto &[code, text] : s.fail_messages) w.fail_messages[code] = text;
+  w.fail_messages_unterminated = s.fail_messages_unterminated;
   w.prefs = s.prefs;
   if (s.wcs) set_wcs(s.wcs->origin, s.wcs->matrix);
 

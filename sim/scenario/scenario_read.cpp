@@ -21,6 +21,8 @@ namespace sim::scenario {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;  // the double nearest 2 pi
+// The longest fail message a host that copies it unterminated may hold.
+constexpr size_t kLongestFailMessage = 1000;
 
 // A right-handed system whose Z row is n exactly as given: X is the
 // absolute Y axis crossed with n (the absolute Z axis instead when n lies
@@ -130,14 +132,17 @@ void read_fail_messages(const Value &fm, Scenario &s) {
     if (used == 0 || used != key.size() || code < INT32_MIN || code > INT32_MAX)
       v.fail("the field name must be a status code, a whole number");
     if (code == 0) v.fail("status 0 is success and has no fail message");
-    s.fail_messages[static_cast<int>(code)] = v.cp932(UF_UI_MAX_STRING_LEN);
+    s.fail_messages[static_cast<int>(code)] =
+        v.cp932(s.fail_messages_unterminated ? kLongestFailMessage : UF_UI_MAX_STRING_LEN);
   });
 }
 
 void read_host(const Value &h, Scenario &s) {
-  h.expect_object({"part_displayed", "listing_window", "fail_messages"});
+  h.expect_object(
+      {"part_displayed", "listing_window", "fail_messages", "fail_messages_unterminated"});
   s.part_displayed = boolean_or(h, "part_displayed", true);
   s.listing_window = boolean_or(h, "listing_window", true);
+  s.fail_messages_unterminated = boolean_or(h, "fail_messages_unterminated", false);
   if (h.has("fail_messages")) read_fail_messages(h.at("fail_messages"), s);
 }
 

@@ -111,8 +111,13 @@ extern "C" SIM_HOST int UF_get_fail_message(int fail_code, char message[UF_UI_MA
           text = "Unknown error code " + std::to_string(fail_code);
           result = kUnknownCode;
         }
-        write_text(message, UF_UI_MAX_STRING_BUFSIZE, text);
-        trace_out(text_value(message));
+        if (w.fail_messages_unterminated && text.size() >= UF_UI_MAX_STRING_BUFSIZE) {
+          std::memcpy(message, text.data(), UF_UI_MAX_STRING_BUFSIZE);
+          trace_out(text_value(std::string(message, UF_UI_MAX_STRING_BUFSIZE).c_str()));
+        } else {
+          write_text(message, UF_UI_MAX_STRING_BUFSIZE, text);
+          trace_out(text_value(message));
+        }
         return result;
       });
 }

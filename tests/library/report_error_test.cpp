@@ -111,6 +111,23 @@ TEST_F(LibraryTest, ReportMessageLongerThanTheHostsLimitIsCut) {
   EXPECT_LE(sim::world().syslog[1].size(), 132u);
 }
 
+// A host that copies a long message as strncpy does leaves the whole
+// buffer without a terminating byte: the report holds its first 132 bytes,
+// in both places, and reads nothing past the buffer.
+TEST_F(LibraryTest, AnUnterminatedFailMessageIsCutAtTheBuffersLastByte) {
+  sim::world().fail_messages_unterminated = true;
+  for (size_t length : {size_t{UF_UI_MAX_STRING_BUFSIZE}, size_t{400}}) {
+    sim::world().syslog.clear();
+    sim::world().listing.clear();
+    sim::world().fail_messages[11] = std::string(length - 1, 'u') + "v";
+    ReportError("a.cpp", 1, "f()", 11);
+    ASSERT_EQ(sim::world().syslog.size(), 5u);
+    EXPECT_EQ(sim::world().syslog[1], std::string(UF_UI_MAX_STRING_LEN, 'u')) << length;
+    EXPECT_EQ(sim::world().listing, sim::world().syslog) << length;
+  }
+  EXPECT_EQ(sim::world().misuses, 0);
+}
+
 int Counted(int *calls, int status) {
   ++*calls;
   return status;

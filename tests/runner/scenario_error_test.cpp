@@ -110,6 +110,10 @@ const BadScenario kCases[] = {
      R"({"host": {"fail_messages": {"7": ")" + std::string(67, 'x') + std::string(22, 'x') +
          std::string("一二三四五六七八九十一二三四五六七八九十一二三") + R"("}}})",
      "host.fail_messages.7", "at most 132"},
+    {"UnterminatedFailMessageTooLong",
+     R"({"host": {"fail_messages_unterminated": true, "fail_messages": {"7": ")" +
+         std::string(1001, 'x') + R"("}}})",
+     "host.fail_messages.7", "at most 1000"},
     {"FailMessageCodeNotANumber", R"({"host": {"fail_messages": {"seven": "x"}}})",
      "host.fail_messages.seven", "status code"},
     {"HostFlagWrongType", R"({"host": {"listing_window": "no"}})", "host.listing_window",

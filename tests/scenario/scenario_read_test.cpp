@@ -22,7 +22,8 @@ const char kFull[] = R"({
   "description": "every section",
   "comment": "comments are allowed in every object",
   "host": { "part_displayed": false, "listing_window": false,
-            "fail_messages": { "7": "円弧がありません", "-3": "negative" } },
+            "fail_messages": { "7": "円弧がありません", "-3": "negative" },
+            "fail_messages_unterminated": true },
   "part": {
     "wcs": { "origin": [1, 2, 3], "x_axis": [0, 1, 0], "y_axis": [-1, 0, 0] },
     "preferences": { "mpi": { "3": 9 }, "mpr": { "0": 0.25 }, "alignment": 2, "text_color": 5,
@@ -87,6 +88,7 @@ TEST_F(ScenarioRead, HostFlagsAndFailMessages) {
   const sim::World &w = sim::world();
   EXPECT_FALSE(w.has_part);
   EXPECT_FALSE(w.listing_openable);
+  EXPECT_TRUE(w.fail_messages_unterminated);
   EXPECT_EQ(s.description, "every section");
   ASSERT_EQ(w.fail_messages.count(7), 1u);
   EXPECT_EQ(w.fail_messages.at(7),
