@@ -124,6 +124,21 @@ TEST(RoundVal, BeyondTheFastPathsTheTenthIsCutAtPlacesPlusOne) {
   }
 }
 
+// The text route's buffer at its edge: -0.09's text at 348 decimals is
+// DECIMAL_BUFSIZE - 1 characters and is read back (nothing is cut, so the
+// result is the tenth times ten, which is not -0.9's double); one decimal
+// more does not fit, and x comes back as it was. A guard of 400 makes the
+// nudge 0.
+TEST(RoundVal, TheLongestTextTheBufferHoldsIsReadBackAndALongerOneGivesXBack) {
+  const double x = -0.9;
+  const double tenth_times_ten = (x / 10.0) * 10.0;
+  ASSERT_NE(Bits(tenth_times_ten), Bits(x));
+  char text[DECIMAL_BUFSIZE + 1];
+  ASSERT_EQ(DecimalFixed(x / 10.0, 348, text, sizeof text), DECIMAL_BUFSIZE - 1);
+  EXPECT_EQ(Bits(RoundVal(x, 400, 347)), Bits(tenth_times_ten));
+  EXPECT_EQ(Bits(RoundVal(x, 400, 348)), Bits(x));
+}
+
 // Below 16 a value written in decimal with places + 1 decimals rounds as
 // that decimal does, halfway away from zero, whatever double holds it.
 TEST(RoundVal, DecimalsBelowSixteenRoundHalfAway) {
