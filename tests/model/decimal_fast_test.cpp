@@ -6,6 +6,7 @@
 // over the magnitudes a drawing holds it must answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -107,6 +108,58 @@ TEST(DecimalFast, DigitsMatchTheBigIntegers) {
     ASSERT_EQ(std::to_string(got), std::string(want, 17)) << refdec::Plain17(v.x);
     ASSERT_EQ(got_exp, want_exp) << refdec::Plain17(v.x);
   }
+}
+
+// The decimal text of n x 10^-k: "1234", 2 gives "12.34", "5", 3 "0.005".
+std::string Scaled(const std::string &n, int k) {
+  std::string digits = std::string(static_cast<size_t>(k) + 1, '0') + n;
+  size_t point = digits.size() - static_cast<size_t>(k);
+  size_t first = std::min(digits.find_first_not_of('0'), point - 1);
+  return digits.substr(first, point - first) + (k > 0 ? "." + digits.substr(point) : "");
+}
+
+// The cut is of the 17 digits, so a double whose digits sit on a halfway
+// point goes up even where its exact value lies just below: 5 x 10^-15 is
+// the double 4.999999999999999994...e-15, whose 17 digits are 5 and zeros,
+// and at 14 places gives 10^-14. The doubles nearest q.5 x 10^-places,
+// whole parts q of no digit up to 16 (1 to 17 digits cut), kept where the
+// big integers give the digits of q.5 and zeros; the doubles either side
+// must agree with the big-integer route too.
+TEST(DecimalFast, DigitsOnAHalfwayPointGoUp) {
+  refdec::Doubles gen(0x5eed0035);
+  int found_of_cut[18] = {};
+  for (int p = 0; p <= 17; p++) {
+    for (int len = 0; len <= 16; len++) {
+      int found = 0;
+      for (int t = 0; t < (len == 0 ? 1 : 400) && found < 3; t++) {
+        uint64_t q = 0;
+        for (int n = 0; n < len; n++)
+          q = q * 10 + static_cast<uint64_t>(n == 0 ? 1 + gen.Below(9) : gen.Below(10));
+        std::string half = std::to_string(q * 10 + 5);  // q.5 at p + 1 decimals
+        if (q == 0) half = "5";
+        double x = exact::ScaleText(Scaled(half, p + 1));
+        char dig[17];
+        int exp10 = 0;
+        ASSERT_EQ(DecimalDigitsExact(x, dig, &exp10), 0);
+        std::string on_half = half + std::string(17 - half.size(), '0');
+        if (std::string(dig, 17) != on_half || exp10 != len - 1 - p) continue;
+        found++;
+        found_of_cut[16 - exp10 - p]++;
+        double want = exact::ScaleText(Scaled(std::to_string(q + 1), p));
+        for (double s : {1.0, -1.0}) {
+          double got = 0;
+          ASSERT_TRUE(DecimalRoundFast(s * x, p, &got)) << Scaled(half, p + 1) << " at " << p;
+          ASSERT_EQ(Bits(got), Bits(s * want)) << Scaled(half, p + 1) << " at " << p;
+          for (int k : {-1, 1}) {
+            double y = Step(s * x, k);
+            ASSERT_TRUE(DecimalRoundFast(y, p, &got)) << refdec::Plain17(y) << " at " << p;
+            ASSERT_EQ(Bits(got), Bits(exact::RoundText(y, p))) << refdec::Plain17(y) << " at " << p;
+          }
+        }
+      }
+    }
+  }
+  for (int cut = 1; cut <= 17; cut++) EXPECT_GT(found_of_cut[cut], 0) << cut << " digits cut";
 }
 
 // The cut and the read-back together, at the value's own halfway places and
