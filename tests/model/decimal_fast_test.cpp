@@ -86,6 +86,12 @@ std::vector<Value> GeneratedValues() {
     out.push_back({x, -1});
   for (int i = 0; i < 2000; i++) out.push_back({gen.Any(), -1});
   for (int i = 0; i < 1000; i++) out.push_back({gen.LogUniform(-3.0, 4.0), -1});
+  // Two mantissas in every binade the fast digits take, so that the scaled
+  // product is shifted by each count from 0 to 119 (from 2^51 down to 2^-120).
+  for (int e = -120; e <= 51; e++) {
+    for (int k = 0; k < 2; k++)
+      out.push_back({std::ldexp(1.0 + static_cast<double>(gen.Next() >> 12) * 0x1p-52, e), -1});
+  }
   return out;
 }
 
