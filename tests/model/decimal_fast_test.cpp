@@ -188,6 +188,47 @@ TEST(DecimalFast, CutAndReadBackMatchTheBigIntegers) {
   }
 }
 
+// The cut where x's bits and its 17 digits can disagree, at every places
+// 0 to 17: the doubles nearest a halfway point of the cut and three either
+// side. Halfway points N.DDD5 with p digits D, N of 0 to 17 - p digits (so
+// that 1 to 17 digits are cut), random, and also each (n + 0.5) x 10^-p
+// for n from 0 to 9, where all digits but the first or all of them are
+// cut; then the exact halves (2m + 1) / 2^(p + 1), whose last decimal is
+// the 5 after p.
+TEST(DecimalFast, CutAtHalfwayPointsAtEveryPlaces) {
+  refdec::Doubles gen(0x5eed0035);
+  std::vector<Value> values;
+  for (int p = 0; p <= 17; p++) {
+    std::vector<std::string> texts;
+    for (int n = 0; n <= 9; n++) {
+      std::string lead = p == 0 ? "" : "0." + std::string(static_cast<size_t>(p - 1), '0');
+      texts.push_back(lead + std::to_string(n) + (p == 0 ? ".5" : "5"));
+    }
+    for (int whole = 0; whole + p <= 17; whole++) {
+      for (int k = 0; k < 3; k++) {
+        std::string text = whole == 0 ? "0" : std::to_string(1 + gen.Below(9));
+        for (int d = 1; d < whole; d++) text += static_cast<char>('0' + gen.Below(10));
+        text += ".";
+        for (int d = 0; d < p; d++) text += static_cast<char>('0' + gen.Below(10));
+        texts.push_back(text + "5");
+      }
+    }
+    for (const std::string &text : texts) AddAround(&values, std::strtod(text.c_str(), nullptr), p);
+    for (int bits = 1; bits + p + 1 <= 53; bits += 3) {
+      uint64_t m = (gen.Next() & ((uint64_t{1} << bits) - 1)) | (uint64_t{1} << (bits - 1)) | 1;
+      values.push_back({std::ldexp(static_cast<double>(m), -(p + 1)), p});
+    }
+  }
+  for (const Value &v : values) {
+    if (!InFastRange(v.x)) continue;
+    double got = 0;
+    ASSERT_TRUE(DecimalRoundFast(v.x, v.halfway_places, &got)) << refdec::Plain17(v.x);
+    double want = exact::RoundText(v.x, v.halfway_places);
+    ASSERT_EQ(Bits(got), Bits(want)) << exact::FixedText(v.x, v.halfway_places) << " from "
+                                     << refdec::Plain17(v.x) << " at " << v.halfway_places;
+  }
+}
+
 // D x 10^k for D of 1 to 19 digits and k from -19 to 19, ties between two
 // doubles included: (2M + 1) x 2^a x 5^j / 10^j lies halfway when 2M + 1 has
 // 54 bits.
@@ -229,37 +270,158 @@ TEST(DecimalFast, ScaleMatchesTheBigIntegers) {
   }
 }
 
-// The nearest double is worked out in integers, so the floating-point
-// unit's rounding mode, whatever the host set it to, changes nothing:
-// products from 2^53 up, a tie among them, and quotients.
-TEST(DecimalFast, ScaleIsTheNearestInEveryRoundingMode) {
-  const struct {
-    uint64_t d;
-    int k;
-  } cases[] = {{(uint64_t{1} << 54) + 2, 0},  // halfway: to the even one, 2^54
-               {(uint64_t{1} << 60) + 1, 0},
-               {(uint64_t{1} << 60) - 1, 0},
-               {12345678901234567, 2},
-               {9999999999999999999u, 0},
-               {123456789, -3},
-               {7, -17}};
+// d x 10^k by the big integers.
+double ScaleWant(uint64_t d, int k) {
+  if (d == 0) return 0.0;
+  std::string digits = std::to_string(d);
+  return DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), k);
+}
+
+struct Scaled {
+  uint64_t d;
+  int k;
+};
+
+const int kRoundingModes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST};
+
+// Each case answered, and the nearest double, in every rounding mode (the
+// mode is set back to nearest before each check, for gtest's own sake).
+void ExpectNearestInEveryMode(const std::vector<Scaled> &cases) {
   std::vector<double> want;
-  for (const auto &c : cases) {
-    std::string digits = std::to_string(c.d);
-    want.push_back(DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), c.k));
-  }
-  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+  for (const Scaled &c : cases) want.push_back(ScaleWant(c.d, c.k));
+  for (int mode : kRoundingModes) {
     ASSERT_EQ(std::fesetround(mode), 0);
-    for (size_t i = 0; i < std::size(cases); i++) {
+    for (size_t i = 0; i < cases.size(); i++) {
       double got = 0;
       bool fast = DecimalScaleFast(cases[i].d, cases[i].k, &got);
       std::fesetround(FE_TONEAREST);
-      ASSERT_TRUE(fast) << cases[i].d << "e" << cases[i].k;
-      EXPECT_EQ(Bits(got), Bits(want[i])) << cases[i].d << "e" << cases[i].k << " mode " << mode;
+      ASSERT_TRUE(fast) << cases[i].d << "e" << cases[i].k << " mode " << mode;
+      ASSERT_EQ(Bits(got), Bits(want[i])) << cases[i].d << "e" << cases[i].k << " mode " << mode;
       std::fesetround(mode);
     }
   }
   std::fesetround(FE_TONEAREST);
+}
+
+// The ends of the range the header gives: i_k from -17 to 19, products
+// below 2^64 (18446744073709551616), quotients below 2^53
+// (9007199254740992). Inside, the nearest double in every rounding mode;
+// outside, false. Within a few units below 2^53 it may still give up: the
+// first guess, from D as a double (D above 2^56 there), can reach 2^53.
+TEST(DecimalFast, ScaleAnswersJustInsideItsRange) {
+  const struct {
+    uint64_t d;
+    int k;
+    bool answers;
+  } cases[] = {
+      {1, 19, true},                       // 10^19
+      {18, 18, true},                      // 1.8 x 10^19
+      {19, 18, false},                     // 1.9 x 10^19
+      {1844674407370955161, 1, true},      // 2^64 - 6
+      {1844674407370955162, 1, false},     // 2^64 + 4
+      {18446744073709551615u, 0, true},    // 2^64 - 1
+      {1, 20, false},                      // i_k past 19
+      {1, -17, true},                      // 10^-17
+      {99999999999999999, -17, true},      // 1 - 10^-17
+      {1, -18, false},                     // i_k below -17
+      {2, -18, false},                     //
+      {999999999999999999, -18, false},    //
+      {90071992547409880, -1, true},       // 2^53 - 4
+      {90071992547409920, -1, false},      // 2^53
+      {90071992547409921, -1, false},      //
+      {9007199254740987999, -3, true},     // 2^53 - 4.001
+      {9007199254740992000, -3, false},    // 2^53
+      {18014398509481984, 0, true},        // a product of 2^54
+      {180143985094819840, -1, false},     // the same as a quotient
+      {18446744073709551615u, -1, false},  // (2^64 - 1) / 10
+  };
+  for (int mode : kRoundingModes) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (const auto &c : cases) {
+      double got = 0;
+      bool fast = DecimalScaleFast(c.d, c.k, &got);
+      std::fesetround(FE_TONEAREST);
+      ASSERT_EQ(fast, c.answers) << c.d << "e" << c.k << " mode " << mode;
+      if (fast) {
+        ASSERT_EQ(Bits(got), Bits(ScaleWant(c.d, c.k))) << c.d << "e" << c.k << " mode " << mode;
+      }
+      std::fesetround(mode);
+    }
+  }
+  std::fesetround(FE_TONEAREST);
+}
+
+// Around a power of two 2^e the doubles below are half as far apart as
+// those above, so half a unit below is a quarter of the unit above. D x
+// 10^k = 2^e + f U, U = 2^(e - 52) the unit above and f in hundredths:
+// -0.25 and -0.75 are ties below (to 2^e, and to the even one two down),
+// +0.5 and +1.5 ties above; the others fall either side of a half.
+TEST(DecimalFast, ScaleIsTheNearestAroundAPowerOfTwo) {
+  const int hundredths[] = {-120, -75, -60, -30, -26, -25, -24, -22, -20,
+                            -10,  10,  30,  50,  60,  140, 150, 160};
+  // 2^e x 10^j as D, with U x 10^j a multiple of 100 for the quotients.
+  const struct {
+    int e;
+    int j;
+  } powers[] = {{52, 2}, {52, 3}, {51, 3}, {50, 4}, {54, 0}, {55, 0}, {60, 0}, {63, 0}};
+  std::vector<Scaled> cases;
+  for (const auto &p : powers) {
+    uint64_t ten = 1;
+    for (int n = 0; n < p.j; n++) ten *= 10;
+    uint64_t unit = p.e >= 52 ? ten << (p.e - 52) : ten >> (52 - p.e);  // U x 10^j
+    uint64_t at = (uint64_t{1} << p.e) * ten;
+    for (int f : hundredths) {
+      // f U / 100, rounded down: exact for the quotients, within one for the products
+      uint64_t off = unit * static_cast<uint64_t>(f < 0 ? -f : f) / 100;
+      if (f > 0 && at + off < at) continue;  // past 2^64
+      cases.push_back({f < 0 ? at - off : at + off, -p.j});
+    }
+  }
+  ExpectNearestInEveryMode(cases);
+}
+
+// The nearest double is worked out in integers, so the floating-point
+// unit's rounding mode, whatever the host set it to, changes nothing:
+// products from 2^53 up, a tie among them, and quotients.
+TEST(DecimalFast, ScaleIsTheNearestInEveryRoundingMode) {
+  ExpectNearestInEveryMode({
+      {(uint64_t{1} << 54) + 2, 0},  // halfway: to the even one, 2^54
+      {(uint64_t{1} << 60) + 1, 0},
+      {(uint64_t{1} << 60) - 1, 0},
+      {12345678901234567, 2},
+      {9999999999999999999u, 0},
+      {123456789, -3},
+      {7, -17},
+      // 53 bits are a double as they stand; 54 bits round, ties to even
+      {uint64_t{1} << 52, 0},
+      {(uint64_t{1} << 53) - 1, 0},
+      {(uint64_t{1} << 53) + 1, 0},  // halfway: 2^53
+      {(uint64_t{1} << 53) + 3, 0},  // halfway: 2^53 + 4
+      {(uint64_t{1} << 54) - 1, 0},  // 53 ones and a half: up to 2^54
+      {18446744073709550592u, 0},    // 2^64 - 2^10, 53 ones and a half: 2^64
+      {18446744073709551615u, 0},    // 2^64 - 1: 2^64
+      {9007199254740993, 1},         // a product of 57 bits
+      // quotients in [2^-12, 2^-11), where a unit is 2^-64, a hair below the
+      // midpoint of two doubles: D x 2^64 mod 10^j lies within D below
+      // 10^j / 2 (D solved for modulo 5^j)
+      {37683381229003, -17},
+      {38446320682128, -17},
+      {2766000216370, -16},
+      {2918588106995, -16},
+      {250910704926, -15},
+      {281428283051, -15},
+      // D above 2^53 rounded once as a double, the product once more: in a
+      // directed mode the first guess can lie three doubles off (found by a
+      // search, upward first, then downward, then toward zero)
+      {44014568128024297, -1},
+      {99017116657820307, -17},
+      {461222702207067269, -15},
+      {5047629657782778899, -10},
+      {10338990465481616963u, -7},
+      {5204412862667360248, -7},
+      {9321336943189057463u, -16},
+      {1277566277319837115, -7},
+  });
 }
 
 // RoundVal as a whole, the fast route and the text route agreeing: at
