@@ -277,7 +277,7 @@ double ScaleWant(uint64_t d, int k) {
   return DecimalScaleExact(digits.data(), static_cast<int>(digits.size()), k);
 }
 
-struct Scaled {
+struct ScaleCase {
   uint64_t d;
   int k;
 };
@@ -286,9 +286,9 @@ const int kRoundingModes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEARES
 
 // Each case answered, and the nearest double, in every rounding mode (the
 // mode is set back to nearest before each check, for gtest's own sake).
-void ExpectNearestInEveryMode(const std::vector<Scaled> &cases) {
+void ExpectNearestInEveryMode(const std::vector<ScaleCase> &cases) {
   std::vector<double> want;
-  for (const Scaled &c : cases) want.push_back(ScaleWant(c.d, c.k));
+  for (const ScaleCase &c : cases) want.push_back(ScaleWant(c.d, c.k));
   for (int mode : kRoundingModes) {
     ASSERT_EQ(std::fesetround(mode), 0);
     for (size_t i = 0; i < cases.size(); i++) {
@@ -364,7 +364,7 @@ TEST(DecimalFast, ScaleIsTheNearestAroundAPowerOfTwo) {
     int e;
     int j;
   } powers[] = {{52, 2}, {52, 3}, {51, 3}, {50, 4}, {54, 0}, {55, 0}, {60, 0}, {63, 0}};
-  std::vector<Scaled> cases;
+  std::vector<ScaleCase> cases;
   for (const auto &p : powers) {
     uint64_t ten = 1;
     for (int n = 0; n < p.j; n++) ten *= 10;
