@@ -19,7 +19,8 @@ bool DecimalDigitsFast(double x, uint64_t *a_dig, int *a_exp);
 
 /* The double nearest i_dig x 10^i_k, ties to even, whatever the rounding
 ** mode. False when i_k lies outside -17..19, for a product from 2^64 up,
-** and for a quotient from 2^53 up. */
+** and for a quotient from 2^53 up, or less than three units below it,
+** where the first guess can reach 2^53. */
 bool DecimalScaleFast(uint64_t i_dig, int i_k, double *a_out);
 
 /* What DecimalParse reads from DecimalFixed's text of x at places

@@ -306,7 +306,7 @@ void ExpectNearestInEveryMode(const std::vector<ScaleCase> &cases) {
 // The ends of the range the header gives: i_k from -17 to 19, products
 // below 2^64 (18446744073709551616), quotients below 2^53
 // (9007199254740992). Inside, the nearest double in every rounding mode;
-// outside, false. Within a few units below 2^53 it may still give up: the
+// outside, false, and less than three units below 2^53 it may give up: the
 // first guess, from D as a double (D above 2^56 there), can reach 2^53.
 TEST(DecimalFast, ScaleAnswersJustInsideItsRange) {
   const struct {
