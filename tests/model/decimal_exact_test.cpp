@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -294,8 +295,10 @@ TEST(DecimalScaleExact, RoundsDownBelowAPowerOfTwo) {
 
 // Short digits, whose number fits one limb, at the ends of the range and
 // in the middle; then exponents however far out: inf above the range, 0
-// below it, straight away, and past an int's range too (where a long is
-// wider), which no cast may fold back into it.
+// below it, also past an int's range (where a long is wider), which no cast
+// may fold back into it. Those come first: a slip there gives a wrong
+// answer at once, where the far exponents within an int's range would only
+// make it slow.
 TEST(DecimalScaleExact, TakesAnyExponent) {
   const double denorm = std::numeric_limits<double>::denorm_min();  // 4.9406564584124654e-324
   struct Case {
@@ -303,7 +306,15 @@ TEST(DecimalScaleExact, TakesAnyExponent) {
     long k;
     double want;
   };
-  std::vector<Case> cases = {
+  std::vector<Case> cases;
+  if (std::numeric_limits<long>::max() > INT_MAX) {
+    const long wrap = static_cast<long>(std::numeric_limits<unsigned>::max()) + 1;  // 2^32
+    cases = {{"1", wrap - 400, INFINITY},  // an int of -400
+             {"1", wrap + 5, INFINITY},    // an int of 5
+             {"1", -wrap + 400, 0.0},      // an int of 400
+             {"5", -wrap - 5, 0.0}};       // an int of -5
+  }
+  const Case within[] = {
       {"3", 0, 3.0},
       {"4294967295", 0, 4294967295.0},
       {"1", 13, 1e13},  // 5^13 still one limb
@@ -323,23 +334,17 @@ TEST(DecimalScaleExact, TakesAnyExponent) {
       {"1", 309, INFINITY},
       {"18", 307, INFINITY},  // 1.8e308, from a first guess that overflows
       {"99999999999999999999", 290, INFINITY},
-      {"1", 99999999, INFINITY},
-      {"1", 999999999, INFINITY},
       {"1", -325, 0.0},
       {"24703282292062327", -340, 0.0},  // just under half the least double
+      {"1", 99999999, INFINITY},
+      {"1", 999999999, INFINITY},
       {"1", -99999999, 0.0},
       {"1", -999999999, 0.0},
   };
-  if (std::numeric_limits<long>::max() > INT_MAX) {
-    const long wrap = static_cast<long>(std::numeric_limits<unsigned>::max()) + 1;  // 2^32
-    cases.push_back({"1", wrap - 400, INFINITY});  // an int of -400
-    cases.push_back({"1", wrap + 5, INFINITY});    // an int of 5
-    cases.push_back({"1", -wrap + 400, 0.0});      // an int of 400
-    cases.push_back({"5", -wrap - 5, 0.0});        // an int of -5
-  }
+  cases.insert(cases.end(), std::begin(within), std::end(within));
   for (const Case &c : cases) {
     const Decimal d{c.digits, c.k};
-    EXPECT_EQ(Bits(Scale(d)), Bits(c.want)) << Shown(d);
+    ASSERT_EQ(Bits(Scale(d)), Bits(c.want)) << Shown(d);
   }
 }
 
