@@ -302,20 +302,14 @@ void write_value(std::string &out, Reader &r, int places) {
       r.text(out);
       break;
     case Kind::Tuple:
-      out += '(';
-      write_values(out, r, r.varint(), ", ", places);
-      out += ')';
-      break;
     case Kind::List:
-      out += '[';
+    case Kind::Record: {
+      const char *brackets = kind == Kind::Tuple ? "()" : kind == Kind::List ? "[]" : "{}";
+      out += brackets[0];
       write_values(out, r, r.varint(), ", ", places);
-      out += ']';
+      out += brackets[1];
       break;
-    case Kind::Record:
-      out += '{';
-      write_values(out, r, r.varint(), ", ", places);
-      out += '}';
-      break;
+    }
     case Kind::Range:
       write_values(out, r, r.varint(), " .. ", places);
       break;
